@@ -1,0 +1,65 @@
+// The class-generation core: tag values, template expansion and the
+// Generate command. Plain C++, no window code: the desktop reaches it
+// through TTagEnvironment (clock, regional settings) and TOverwriteQuestion.
+//
+// All texts are byte strings: std::string holds 8-bit bytes as they are,
+// nothing converts a character set or line ends.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Errors.h"
+#include "Regional.h"
+
+namespace classgen {
+
+// The values one generation works from, used exactly as typed.
+struct TTemplateInputs {
+    std::string ClassName;
+    std::string AncestorType;
+    std::string TemplateChar = "T";
+    bool HasBase = false;  // set by GenerateFiles: AncestorType not empty
+};
+
+// What "date" and "time" read: the clock and the regional settings in force.
+struct TTagEnvironment {
+    TRegionalSettings Regional;
+    TClock Clock = SystemLocalTime;
+};
+
+// The replacement text for one tag name (compared whole and case-sensitively),
+// or no value for a name outside the vocabulary. The four ancestor tags
+// answer only while inputs.HasBase is true.
+std::optional<std::string> TagValue(std::string_view name, const TTemplateInputs& inputs,
+                                    const TTagEnvironment& env = {});
+
+// Answers one tag name during an expansion.
+using TTagValueFn = std::function<std::optional<std::string>(std::string_view name)>;
+
+// Expands the template file `fileName` (relative names resolve against the
+// current directory). Throws EFOpenError, EParserError, EWebBrokerException
+// or EConvertError; on failure nothing is returned.
+std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue);
+
+// Expands template bytes held in memory: the same rules, without the file's
+// reading window (so without the line-length failure).
+std::string ExpandText(std::string_view bytes, const TTagValueFn& tagValue);
+
+// Asked before an existing output is replaced; true means "Yes".
+using TOverwriteQuestion = std::function<bool(const std::string& message)>;
+
+// The Generate command: sets inputs.HasBase, then writes ClassName.hpp from
+// "Morvane.h" and ClassName.cpp from "Morvane.c" in the current directory,
+// each the expanded template followed by CR LF. Each output is replaced
+// atomically: on any failure an existing output keeps its bytes and no
+// partial file is left. Throws EInOutError or the expansion's errors.
+void GenerateFiles(TTemplateInputs& inputs, const TOverwriteQuestion& ask,
+                   const TTagEnvironment& env = {});
+
+// The overwrite question's text for an output file name.
+std::string OverwriteMessage(const std::string& fileName);
+
+}  // namespace classgen

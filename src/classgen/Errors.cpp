@@ -1,0 +1,58 @@
+#include "Errors.h"
+
+#include <cerrno>
+#include <iterator>
+
+namespace classgen {
+
+namespace {
+
+struct TCodeMessage {
+    int code;
+    const char* message;
+};
+
+constexpr TCodeMessage kMessages[] = {
+    {2, "File not found"},        {3, "Invalid filename"},
+    {4, "Too many open files"},   {5, "File access denied"},
+    {100, "Read beyond end of file"}, {101, "Disk full"},
+    {106, "Invalid numeric input"},
+};
+
+struct TErrnoCode {
+    int err;
+    int code;
+};
+
+// errno values that have a fitting classic code; all others are reported
+// with their own number.
+constexpr TErrnoCode kErrnoCodes[] = {
+    {ENOENT, 3}, {ENOTDIR, 3}, {ENAMETOOLONG, 3},
+    {EACCES, 5}, {EPERM, 5},   {EROFS, 5},   {EISDIR, 5}, {ETXTBSY, 5},
+    {EMFILE, 4}, {ENFILE, 4},
+    {ENOSPC, 101}, {EDQUOT, 101},
+};
+
+}  // namespace
+
+std::string InOutErrorMessage(int code) {
+    for (const auto& m : kMessages)
+        if (m.code == code) return m.message;
+    return "I/O error " + std::to_string(code);
+}
+
+EInOutError::EInOutError(int code, const std::string& message)
+    : EClassGenError(message), code_(code) {}
+
+EInOutError EInOutError::FromCode(int code) {
+    return EInOutError(code, InOutErrorMessage(code));
+}
+
+EInOutError EInOutError::FromErrno(int err) {
+    for (const auto& e : kErrnoCodes)
+        if (e.err == err) return FromCode(e.code);
+    // Not through the table: errno 5 (EIO) must not read "File access denied".
+    return EInOutError(err, "I/O error " + std::to_string(err));
+}
+
+}  // namespace classgen

@@ -1,0 +1,60 @@
+// Error kinds raised by the class-generation core. Every kind carries the
+// message text shown to the user; the window adds the final "." itself.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace classgen {
+
+class EClassGenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The template file could not be opened for reading.
+class EFOpenError : public EClassGenError {
+public:
+    using EClassGenError::EClassGenError;
+};
+
+// A full reading window held no line end ("Line too long on line N").
+class EParserError : public EClassGenError {
+public:
+    using EClassGenError::EClassGenError;
+};
+
+// A "%" in a tag parameter with fewer than two bytes after it.
+class EWebBrokerException : public EClassGenError {
+public:
+    using EClassGenError::EClassGenError;
+};
+
+// A "%" in a tag parameter followed by two bytes that are not both hex digits.
+class EConvertError : public EClassGenError {
+public:
+    using EClassGenError::EClassGenError;
+};
+
+// An output-file failure. Code follows the classic I/O result numbering
+// (2 file not found, 3 invalid filename, 5 access denied, 101 disk full ...).
+class EInOutError : public EClassGenError {
+public:
+    EInOutError(int code, const std::string& message);
+
+    // The error for one of the classic codes, with its standard message.
+    static EInOutError FromCode(int code);
+    // The error for a failed system call: errno mapped to a classic code
+    // where one fits, otherwise "I/O error N" with the errno value.
+    static EInOutError FromErrno(int err);
+
+    int ErrorCode() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+// The message for a classic I/O code: "Disk full", "I/O error 32", ...
+std::string InOutErrorMessage(int code);
+
+}  // namespace classgen

@@ -1,0 +1,35 @@
+#include "AtomicFile.h"
+#include "ClassGen.h"
+
+namespace classgen {
+
+namespace {
+
+// The longest class name a file name may be built from.
+constexpr size_t kMaxClassName = 255;
+
+// Handles one output; false when the user declined to overwrite it.
+bool GenerateOne(const std::string& output, const std::string& templateName,
+                 const TOverwriteQuestion& ask, const TTagValueFn& tagValue) {
+    if (OutputFileExists(output) && !ask(OverwriteMessage(output))) return false;
+    WriteFileAtomically(output, [&] { return ExpandTemplate(templateName, tagValue); });
+    return true;
+}
+
+}  // namespace
+
+std::string OverwriteMessage(const std::string& fileName) {
+    return "File " + fileName + " exists.\r\nOk to Overwrite?";
+}
+
+void GenerateFiles(TTemplateInputs& inputs, const TOverwriteQuestion& ask,
+                   const TTagEnvironment& env) {
+    inputs.HasBase = !inputs.AncestorType.empty();
+    if (inputs.ClassName.size() > kMaxClassName) throw EInOutError::FromCode(3);
+    const TTagValueFn tagValue = [&](std::string_view name) { return TagValue(name, inputs, env); };
+    // Declining the header still goes on with the implementation.
+    GenerateOne(inputs.ClassName + ".hpp", "Morvane.h", ask, tagValue);
+    GenerateOne(inputs.ClassName + ".cpp", "Morvane.c", ask, tagValue);
+}
+
+}  // namespace classgen

@@ -1,0 +1,33 @@
+#include "Posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace classgen {
+
+namespace {
+
+const TPosixOps kReal = {
+    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    ::read,
+    ::write,
+    ::fsync,
+    ::fchmod,
+    ::close,
+    ::rename,
+    ::unlink,
+};
+
+}  // namespace
+
+const TPosixOps& RealPosix() { return kReal; }
+
+TPosixOps& Posix() {
+    static TPosixOps ops = kReal;
+    return ops;
+}
+
+}  // namespace classgen

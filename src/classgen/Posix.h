@@ -1,0 +1,26 @@
+// The few system calls the core uses for files, behind one table so tests
+// can make any of them fail on cue (a full disk, a failing fsync ...).
+#pragma once
+
+#include <sys/types.h>
+
+namespace classgen {
+
+struct TPosixOps {
+    int (*Open)(const char* path, int flags, mode_t mode);
+    ssize_t (*Read)(int fd, void* buf, size_t count);
+    ssize_t (*Write)(int fd, const void* buf, size_t count);
+    int (*Fsync)(int fd);
+    int (*Fchmod)(int fd, mode_t mode);
+    int (*Close)(int fd);
+    int (*Rename)(const char* from, const char* to);
+    int (*Unlink)(const char* path);
+};
+
+// The operations in use. Tests replace entries and restore them afterwards.
+TPosixOps& Posix();
+
+// The real system calls.
+const TPosixOps& RealPosix();
+
+}  // namespace classgen
