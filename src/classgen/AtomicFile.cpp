@@ -143,6 +143,11 @@ void WriteFileAtomically(const std::string& path, const std::function<std::strin
     }
 
     const std::string dir = DirName(target);
+    // The temporary name is short, so test here what creating the output
+    // itself would have refused: a name longer than its folder allows.
+    const long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (target.size() - target.rfind('/') - 1 > static_cast<size_t>(nameMax > 0 ? nameMax : NAME_MAX))
+        ThrowErrno(ENAMETOOLONG);
     TTempFile temp(dir);
     const std::string text = produce();
     temp.Write(text);

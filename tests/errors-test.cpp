@@ -1,0 +1,55 @@
+// Output-file errors: the classic code table and the errno mapping.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+
+namespace {
+
+TEST(Errors, ClassicCodesHaveTheirMessages) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {2, "File not found"},       {3, "Invalid filename"},        {4, "Too many open files"},
+        {5, "File access denied"},   {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"}, {32, "I/O error 32"},       {123, "I/O error 123"},
+    };
+    for (const auto& [code, message] : cases) {
+        const auto e = classgen::EInOutError::FromCode(code);
+        EXPECT_EQ(e.ErrorCode(), code);
+        EXPECT_EQ(std::string(e.what()), message);
+    }
+}
+
+TEST(Errors, ErrnoMapsToTheFittingCode) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {ENOENT, "Invalid filename"},   {ENOTDIR, "Invalid filename"}, {ENAMETOOLONG, "Invalid filename"},
+        {EACCES, "File access denied"}, {EPERM, "File access denied"}, {EROFS, "File access denied"},
+        {EISDIR, "File access denied"}, {ETXTBSY, "File access denied"},
+        {EMFILE, "Too many open files"}, {ENFILE, "Too many open files"},
+        {ENOSPC, "Disk full"},          {EDQUOT, "Disk full"},
+        // Unmapped errno values keep their own number, even where it collides
+        // with a classic code (EIO is 5, but is no access problem).
+        {EIO, "I/O error " + std::to_string(EIO)},
+        {EINTR, "I/O error " + std::to_string(EINTR)},
+        {ELOOP, "I/O error " + std::to_string(ELOOP)},
+    };
+    for (const auto& [err, message] : cases)
+        EXPECT_EQ(std::string(classgen::EInOutError::FromErrno(err).what()), message) << err;
+}
+
+TEST(Errors, AllKindsShareOneBase) {
+    const auto throws = [](auto e) {
+        try {
+            throw e;
+        } catch (const classgen::EClassGenError& base) {
+            return std::string(base.what());
+        }
+    };
+    EXPECT_EQ(throws(classgen::EFOpenError("Cannot open file Morvane.h")), "Cannot open file Morvane.h");
+    EXPECT_EQ(throws(classgen::EParserError("Line too long on line 3")), "Line too long on line 3");
+    EXPECT_EQ(throws(classgen::EInOutError::FromCode(101)), "Disk full");
+}
+
+}  // namespace
