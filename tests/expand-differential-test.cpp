@@ -1,0 +1,57 @@
+// Random templates built from the pieces that matter (tags, quotes, "%",
+// blanks, NULs, very long lines), each read from a file and predicted from
+// its bytes in memory: the two must agree exactly.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ExpandOracle.h"
+#include "TestFiles.h"
+
+namespace {
+
+std::string RandomTemplate(std::mt19937& rng) {
+    static const std::vector<std::string> pieces = {
+        "<", "#", ">", "\"", "'", "%", "%4", "%zz", "%%", "%41", "+", " ", "\t", "\r\n", "\n",
+        "class", "include", "base", "x1", "7", "_a", "<#class>", "<#", "< #", "\xE9", "\xFF",
+    };
+    std::string t;
+    const int count = std::uniform_int_distribution<int>(0, 60)(rng);
+    for (int i = 0; i < count; ++i) {
+        const int pick = std::uniform_int_distribution<int>(0, 99)(rng);
+        if (pick < 4) {
+            // A long run that may or may not fit in a window.
+            t.append(std::uniform_int_distribution<size_t>(3000, 4200)(rng), 'x');
+        } else if (pick < 5) {
+            t += '\0';
+        } else {
+            t += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
+        }
+    }
+    return t;
+}
+
+TEST(ExpandDifferential, FileReadingMatchesTheInMemoryPrediction) {
+    std::mt19937 rng(20261215);
+    testfiles::TTempDir dir;
+    const std::string path = dir.Path("Morvane.h");
+    int failures = 0, errors = 0;
+    for (int i = 0; i < 4000 && failures < 5; ++i) {
+        const std::string bytes = RandomTemplate(rng);
+        testfiles::WriteFile(path, bytes);
+        const std::string predicted = oracle::Predict(bytes);
+        const std::string actual = oracle::ExpandFileOutcome(path);
+        if (predicted.rfind("text:", 0) != 0) ++errors;
+        if (predicted != actual) {
+            ++failures;
+            ADD_FAILURE() << "case " << i << " (" << bytes.size() << " bytes)\n predicted: "
+                          << predicted.substr(0, 120) << "\n actual:    " << actual.substr(0, 120);
+        }
+    }
+    // The generator must reach the failure paths, or the comparison proves little.
+    EXPECT_GT(errors, 400);
+}
+
+}  // namespace
