@@ -5,7 +5,7 @@ MORVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  fonts-dejavu-core
+  fonts-dejavu-core locales
 )
 
 morvane_install_missing() {

@@ -1,0 +1,175 @@
+#include "Commands.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+#include "Check.h"
+#include "ClassGen.h"
+#include "Environment.h"
+#include "Messages.h"
+#include "TemplateFile.h"
+
+namespace cli {
+
+namespace {
+
+std::string SystemError(int err) { return std::strerror(err); }
+
+void WriteStdout(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+        throw std::runtime_error("cannot write to standard output: " + SystemError(errno));
+}
+
+// The overwrite question on the terminal: the window's message, its CR LF
+// shown as a plain line break, then a line of answer. Only y or yes agrees.
+bool AskOnTerminal(const std::string& message) {
+    std::string text;
+    for (size_t i = 0; i < message.size(); ++i) {
+        if (message.compare(i, 2, "\r\n") == 0) {
+            text += '\n';
+            ++i;
+        } else {
+            text += message[i];
+        }
+    }
+    std::fputs((text + " [y/N] ").c_str(), stderr);
+    std::fflush(stderr);
+    std::string answer;
+    if (!std::getline(std::cin, answer)) {
+        std::fputs("\n", stderr);
+        return false;
+    }
+    size_t begin = answer.find_first_not_of(" \t\r");
+    size_t end = answer.find_last_not_of(" \t\r");
+    answer = begin == std::string::npos ? "" : answer.substr(begin, end - begin + 1);
+    for (char& c : answer)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return answer == "y" || answer == "yes";
+}
+
+// Why a template cannot be opened, in the words of the system.
+std::string OpenFailureReason(const std::string& name) {
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return SystemError(errno);
+    struct stat st {};
+    std::string reason = "it is held open for writing by another program";
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) reason = "it is a folder";
+    close(fd);
+    return reason;
+}
+
+struct TTemplateBytes {
+    std::string Bytes;
+    int ReadError = 0;  // errno of a failed read; the template ends there
+};
+
+TTemplateBytes ReadWhole(const std::string& name) {
+    TTemplateBytes result;
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        result.ReadError = errno;
+        return result;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) result.Bytes.append(buf, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else {
+            if (n < 0) result.ReadError = errno;
+            break;
+        }
+    }
+    close(fd);
+    return result;
+}
+
+// Checks one file; true when it has an error (or, strictly, a warning).
+bool CheckOne(const std::string& name, bool strict, std::string& out) {
+    try {
+        // Opened exactly as the expansion opens it, so the verdict matches.
+        classgen::TTemplateFileSource probe(name);
+    } catch (const classgen::EFOpenError& e) {
+        out += name + ": error: cannot open the file (" + OpenFailureReason(name) +
+               "); generation fails with \"" + e.what() + "\"\n";
+        return true;
+    }
+    const TTemplateBytes file = ReadWhole(name);
+    std::vector<TDiagnostic> diagnostics = CheckTemplateBytes(file.Bytes);
+    if (file.ReadError != 0)
+        diagnostics.push_back({ESeverity::Warning, file.Bytes.size(),
+                               "cannot read on (" + SystemError(file.ReadError) +
+                                   "): the template ends here",
+                               {}});
+    const TLineIndex lines(file.Bytes);
+    bool failed = false;
+    for (const TDiagnostic& d : diagnostics) {
+        out += FormatDiagnostic(name, lines, d);
+        failed = failed || d.Severity == ESeverity::Error || (strict && d.Severity == ESeverity::Warning);
+    }
+    return failed;
+}
+
+}  // namespace
+
+int RunGenerate(const TGenerateOptions& options) {
+    const classgen::TTagEnvironment env = TagEnvironmentFromProcess();
+    if (!options.Folder.empty() && chdir(options.Folder.c_str()) != 0)
+        throw std::runtime_error("cannot change to folder " + options.Folder + ": " + SystemError(errno));
+
+    classgen::TTemplateInputs inputs;
+    inputs.ClassName = options.ClassName;
+    inputs.AncestorType = options.Base;
+    inputs.TemplateChar = options.TemplateChar;
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    const auto ask = [&](const std::string& message) {
+        if (options.Yes) return true;
+        if (options.No) return false;
+        if (terminal) return AskOnTerminal(message);
+        // The question names the file; tell which one stays as it was.
+        std::string file = inputs.ClassName + ".hpp";
+        if (message != classgen::OverwriteMessage(file)) file = inputs.ClassName + ".cpp";
+        std::fputs(ErrorLine("kept existing " + file + " (no terminal to ask; use --yes to overwrite)").c_str(),
+                   stderr);
+        return false;
+    };
+    classgen::GenerateFiles(inputs, ask, env);
+    return 0;
+}
+
+int RunExpand(const TExpandOptions& options) {
+    const classgen::TTagEnvironment env = TagEnvironmentFromProcess();
+    classgen::TTemplateInputs inputs;
+    inputs.ClassName = options.ClassName;
+    inputs.AncestorType = options.Base;
+    inputs.TemplateChar = options.TemplateChar;
+    inputs.HasBase = !inputs.AncestorType.empty();
+    const std::string text = classgen::ExpandTemplate(
+        options.Template, [&](std::string_view name) { return classgen::TagValue(name, inputs, env); });
+    WriteStdout(text);
+    return 0;
+}
+
+int RunCheck(const TCheckOptions& options) {
+    std::vector<std::string> files = options.Files;
+    if (files.empty()) files = {"Morvane.h", "Morvane.c"};
+    bool failed = false;
+    for (const std::string& name : files) {
+        std::string out;
+        failed = CheckOne(name, options.Strict, out) || failed;
+        WriteStdout(out);
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace cli

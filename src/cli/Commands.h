@@ -1,0 +1,40 @@
+// The three commands of morvane-cli. Each returns the process exit status
+// or throws (std::exception, with the message for standard error).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct TGenerateOptions {
+    std::string ClassName;
+    std::string Base;
+    std::string TemplateChar = "T";
+    std::string Folder;  // empty: the current one
+    bool Yes = false;
+    bool No = false;
+};
+
+// Writes ClassName.hpp and ClassName.cpp as the window's Generate does.
+int RunGenerate(const TGenerateOptions& options);
+
+struct TExpandOptions {
+    std::string Template;
+    std::string ClassName;
+    std::string Base;
+    std::string TemplateChar = "T";
+};
+
+// Prints the expanded text of one template file, byte for byte.
+int RunExpand(const TExpandOptions& options);
+
+struct TCheckOptions {
+    std::vector<std::string> Files;  // empty: Morvane.h and Morvane.c
+    bool Strict = false;             // warnings count as errors for the exit status
+};
+
+// Prints diagnostics for template files: 0 without errors, 1 with.
+int RunCheck(const TCheckOptions& options);
+
+}  // namespace cli

@@ -1,0 +1,43 @@
+// What "date" and "time" read on the command line: the regional settings of
+// the POSIX locale (LC_ALL, LC_TIME, LANG) and the clock, which
+// SOURCE_DATE_EPOCH pins for reproducible output.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ClassGen.h"
+
+namespace cli {
+
+// The locale's date and time strings, as nl_langinfo gives them.
+struct TLanginfo {
+    std::string DateFormat;      // D_FMT, e.g. "%m/%d/%y"
+    std::string TimeFormat;      // T_FMT, e.g. "%H:%M:%S" or "%r"
+    std::string TimeFormatAmPm;  // T_FMT_AMPM, e.g. "%I:%M:%S %p"
+    std::string AmText;          // AM_STR
+    std::string PmText;          // PM_STR
+};
+
+// Turns the locale's strftime formats into the core's regional settings.
+// A date format is translated into the short date pattern language (%d %m
+// %y %Y, their unpadded forms, %D and %F); the first one-byte text between
+// two fields becomes the date separator. A format holding anything else
+// leaves the pattern unset, so the core's fallback applies. The time format
+// decides 12- or 24-hour clock, leading zero, separator and marker place.
+classgen::TRegionalSettings RegionalFromLanginfo(const TLanginfo& info);
+
+// Reads the locale of the environment for LC_TIME.
+TLanginfo LanginfoFromEnvironment();
+
+// A SOURCE_DATE_EPOCH value (decimal seconds since 1970) as a UTC moment,
+// or nullopt when it is not one.
+std::optional<classgen::TLocalTime> ParseSourceDateEpoch(std::string_view text);
+
+// The regional settings of the environment, and the system clock unless
+// SOURCE_DATE_EPOCH is set (then every "date" and "time" shows that moment).
+// Throws std::runtime_error for a malformed SOURCE_DATE_EPOCH.
+classgen::TTagEnvironment TagEnvironmentFromProcess();
+
+}  // namespace cli

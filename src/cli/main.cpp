@@ -1,0 +1,121 @@
+// morvane-cli: generate, preview and check class templates from a terminal,
+// a script or a build system, over the same core as the window program.
+//
+// Exit status: 0 success, 1 failure (or a check that found an error),
+// 2 usage error.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Commands.h"
+#include "Messages.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+// Usage errors in the program's own voice, with a pointer to the help of
+// the command that was being parsed.
+std::string UsageFailure(const CLI::App* app, const CLI::Error& e) {
+    std::string command = "morvane-cli";
+    const auto selected = app->get_subcommands();
+    if (!selected.empty()) command += " " + selected.front()->get_name();
+    std::string message = e.what();
+    // A stray word before any command leaves none selected: name that word.
+    const auto left = app->remaining();
+    if (selected.empty() && !left.empty() && !left.front().empty())
+        message = (left.front()[0] == '-' ? "unknown option '" : "unknown command '") + left.front() + "'";
+    return cli::ErrorLine(message) + "Run '" + command + " --help' for usage.\n";
+}
+
+const CLI::Validator kNotEmpty(
+    [](std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); },
+    "", "NOT EMPTY");
+
+// The arguments in the reversed order the parser takes. The parser reads
+// "--base=" as a missing value, though "--base ''" works: split the first
+// (before a "--", after which every word is a plain argument).
+std::vector<std::string> ParserArguments(int argc, char** argv) {
+    int optionsEnd = 1;
+    while (optionsEnd < argc && std::string_view(argv[optionsEnd]) != "--") ++optionsEnd;
+    std::vector<std::string> args;
+    for (int i = argc - 1; i >= 1; --i) {
+        const std::string arg = argv[i];
+        if (i < optionsEnd &&
+            (arg == "--base=" || arg == "--class=" || arg == "--template-char=" || arg == "--directory=")) {
+            args.emplace_back();
+            args.push_back(arg.substr(0, arg.size() - 1));
+        } else {
+            args.push_back(arg);
+        }
+    }
+    return args;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app("Writes the skeleton of a C++ class template from the templates Morvane.h and Morvane.c.",
+                 "morvane-cli");
+    app.set_version_flag("--version", "morvane-cli " MORVANE_VERSION);
+    app.require_subcommand(1);
+    app.failure_message(UsageFailure);
+    app.footer("Exit status: 0 success, 1 failure, 2 usage error.");
+
+    cli::TGenerateOptions generate;
+    CLI::App* gen = app.add_subcommand(
+        "generate", "Write CLASS.hpp from Morvane.h and CLASS.cpp from Morvane.c, as the window does");
+    gen->add_option("CLASS", generate.ClassName, "Class name; tags give it the prefix T")
+        ->required()
+        ->check(kNotEmpty);
+    gen->add_option("--base", generate.Base,
+                    "Ancestor type; the tags includebase, publicbase, base and basecopy need one")
+        ->type_name("TYPE");
+    gen->add_option("--template-char", generate.TemplateChar, "Template parameter (default T)")
+        ->type_name("T");
+    gen->add_option("-C,--directory", generate.Folder,
+                    "Work in DIR: read the templates and write the files there")
+        ->type_name("DIR");
+    CLI::Option* yes = gen->add_flag("--yes", generate.Yes, "Overwrite existing files without asking");
+    CLI::Option* no = gen->add_flag("--no", generate.No, "Keep existing files without asking");
+    yes->excludes(no);
+    gen->footer(
+        "An existing file is replaced only with consent: asked on the terminal, or given by --yes.\n"
+        "Without a terminal and without --yes or --no, existing files are kept.");
+
+    cli::TExpandOptions expand;
+    CLI::App* exp = app.add_subcommand(
+        "expand", "Print the expanded text of one template file (without the CR LF generation appends)");
+    exp->add_option("TEMPLATE", expand.Template, "Template file")->required();
+    exp->add_option("--class", expand.ClassName, "Class name (default empty)")->type_name("CLASS");
+    exp->add_option("--base", expand.Base, "Ancestor type (default none)")->type_name("TYPE");
+    exp->add_option("--template-char", expand.TemplateChar, "Template parameter (default T)")
+        ->type_name("T");
+
+    cli::TCheckOptions check;
+    CLI::App* chk = app.add_subcommand(
+        "check", "Report, as FILE:LINE:COLUMN diagnostics, what in the templates would fail or be lost");
+    chk->add_option("TEMPLATE", check.Files, "Template files (default Morvane.h and Morvane.c)");
+    chk->add_flag("--strict", check.Strict, "Let warnings fail the check too");
+    chk->footer("Exit status: 0 no error, 1 an error was found, 2 usage error.");
+
+    try {
+        app.parse(ParserArguments(argc, argv));
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : kUsageError;
+    }
+
+    try {
+        if (*gen) return cli::RunGenerate(generate);
+        if (*exp) return cli::RunExpand(expand);
+        return cli::RunCheck(check);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fputs(cli::ErrorLine(e.what()).c_str(), stderr);
+        return 1;
+    }
+}

@@ -1,0 +1,32 @@
+// Runs the built morvane-cli as a child process and collects what it did.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+struct TRunResult {
+    int Status = -1;  // exit status; 128 + signal number when killed
+    std::string Out;  // standard output bytes
+    std::string Err;  // standard error bytes
+};
+
+struct TRunOptions {
+    std::string Folder{};  // working folder; empty: the test's own
+    // Environment changes after the defaults (the test's environment without
+    // any locale variable or SOURCE_DATE_EPOCH, plus LC_ALL=C): "NAME=VALUE"
+    // sets, a bare "NAME" removes.
+    std::vector<std::string> Env{};
+    // Standard input is a terminal that has been fed these bytes; without
+    // them it is /dev/null.
+    std::optional<std::string> TerminalInput{};
+};
+
+TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});
+
+// A run's three results, for failure messages.
+std::string Describe(const TRunResult& r);
+
+}  // namespace clitest

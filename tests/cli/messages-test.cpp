@@ -1,0 +1,48 @@
+// The wording helpers: the final "." of error lines, bytes shown in
+// diagnostics, and near misses of tag names.
+#include <gtest/gtest.h>
+
+#include "Check.h"
+#include "Messages.h"
+
+namespace {
+
+TEST(ErrorLine, AddsTheFinalDotOnlyAfterAByteAboveDot) {
+    struct {
+        std::string message, line;
+    } cases[] = {
+        {"Disk full", "morvane-cli: Disk full.\n"},
+        {"Line too long on line 3", "morvane-cli: Line too long on line 3.\n"},
+        {"Stop!", "morvane-cli: Stop!\n"},
+        {"(see above)", "morvane-cli: (see above)\n"},
+        {"Wait...", "morvane-cli: Wait...\n"},
+        {"a-", "morvane-cli: a-\n"},
+        {"a/", "morvane-cli: a/.\n"},
+        {"caf\xE9", "morvane-cli: caf\xE9.\n"},  // bytes above 127 count as above "."
+        {"", "morvane-cli: \n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::ErrorLine(c.message), c.line) << c.message;
+}
+
+TEST(ShowBytes, KeepsDiagnosticsOnOnePrintableLine) {
+    using namespace std::string_literals;
+    EXPECT_EQ(cli::ShowBytes("a\tb\r\n\\"), "a\\tb\\r\\n\\\\");
+    EXPECT_EQ(cli::ShowBytes("\x01\x7F\xE9\0"s), "\\x01\\x7F\\xE9\\x00");
+    EXPECT_EQ(cli::ShowBytes("abcdef", 4), "abcd...");
+    EXPECT_EQ(cli::ShowBytes("abcd", 4), "abcd");
+}
+
+TEST(NearestTagName, SuggestsWithinTwoEditsIgnoringCase) {
+    struct {
+        const char* name;
+        const char* nearest;
+    } cases[] = {
+        {"Class", "class"},       {"CLASS", "class"},           {"inclde", "include"},
+        {"tempalte", "template"}, {"templatechars", "templatechar"}, {"IncludeBase", "includebase"},
+        {"basecpy", "basecopy"},  {"bdy", "body"},              {"classes", "class"},
+        {"frobnicate", ""},       {"x", ""},                    {"publicbaseclass", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::NearestTagName(c.name), c.nearest) << c.name;
+}
+
+}  // namespace
