@@ -1,0 +1,78 @@
+#include "Application.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
+
+QString TitleFromExecutable(const QString& executablePath) {
+    // Qt hands over "/"-separated paths; a native Windows path uses "\".
+    const qsizetype slash =
+        std::max(executablePath.lastIndexOf(u'/'), executablePath.lastIndexOf(u'\\'));
+    QString name = executablePath.mid(slash + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0) name.truncate(dot);
+    if (name.isEmpty()) return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ApplicationTitle() {
+    return TitleFromExecutable(QCoreApplication::applicationFilePath());
+}
+
+std::string ErrorBoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+        text += '.';
+    return text;
+}
+
+void ExecMessageBox(QMessageBox& box, QWidget* owner) {
+    // Both requests go to the window system directly: Qt counts a box as
+    // active while its owner is, and the owner while the box is.
+    const QPointer<QWidget> keyboardBack = owner;
+    QMetaObject::invokeMethod(
+        &box,
+        [&box] {
+            if (box.windowHandle()) box.windowHandle()->requestActivate();
+        },
+        Qt::QueuedConnection);  // runs once the box is shown, inside its loop
+    box.exec();
+    if (keyboardBack && keyboardBack->isVisible() && keyboardBack->windowHandle())
+        keyboardBack->windowHandle()->requestActivate();
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The name reaches the desktop (window class, taskbar grouping); the
+    // display name stays unset so window captions are not extended.
+    setApplicationName(ApplicationTitle());
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/morvane-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        QWidget* owner =
+            receiver->isWidgetType() ? static_cast<QWidget*>(receiver)->window() : activeWindow();
+        ShowException(error, owner);
+        return true;
+    }
+}
+
+void TApplication::ShowException(const std::exception& error, QWidget* owner) {
+    // No parent: the box is centred on the screen and blocks every window.
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
+                    QString::fromLocal8Bit(ErrorBoxText(error.what())));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    ExecMessageBox(box, owner);
+}

@@ -1,0 +1,16 @@
+// Where the Help message and the picture send the user: build settings.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The web site named in the Help message.
+QString HelpSiteName();
+
+// The address the picture opens: `configured` when it is not empty, else the
+// user guide shipped with the program in `programDir`, looked for beside the
+// program (a build tree) and then in the installed documentation folder.
+QUrl HelpAddress(const QString& configured, const QString& programDir);
+
+// HelpAddress for this build's setting and this program's folder.
+QUrl HelpAddress();

@@ -1,0 +1,189 @@
+#include "MainForm.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QShowEvent>
+#include <QTabBar>
+
+#include "Application.h"
+#include "HelpSite.h"
+#include "LocaleSettings.h"
+
+namespace {
+
+// Carries one handler call through the application's event delivery.
+class THandlerEvent : public QEvent {
+public:
+    using THandler = void (TForm1::*)();
+    static QEvent::Type Kind() {
+        static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return kind;
+    }
+    explicit THandlerEvent(THandler handler) : QEvent(Kind()), Handler(handler) {}
+    THandler Handler;
+};
+
+// A small sans-serif face at 11 pixels, the size the layout is drawn for.
+QFont FormFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"),
+                      QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
+    font.setPixelSize(11);
+    return font;
+}
+
+std::string Bytes(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setFont(FormFont());
+    setupUi(this);
+    // The frame's corner goes to 235, 100; the client area keeps the size the
+    // controls are placed for, whatever frame the desktop draws around it.
+    move(235, 100);
+    // A tab as low as the layout was drawn for, so the picture fits its page.
+    PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 18px; }"));
+
+    // Enter and the plain letters on buttons are decided here before any
+    // control sees them.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{EditClass, EditBase, EditTemplate, PageControl1->tabBar(),
+                                         btnGenerate, btnCancel, btnHelp})
+        control->installEventFilter(this);
+    Panel1->installEventFilter(this);
+
+    connect(EditClass, &QLineEdit::textChanged, this, [this] { Run(&TForm1::EditClassChange); });
+    connect(btnGenerate, &QPushButton::clicked, this, [this] { Run(&TForm1::btnGenerateClick); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { Run(&TForm1::btnCancelClick); });
+    connect(btnHelp, &QPushButton::clicked, this, [this] { Run(&TForm1::btnHelpClick); });
+    connect(Image1, &TClickImage::clicked, this, [this] { Run(&TForm1::OnImageClick); });
+
+    EditClass->setFocus();
+    ReadRegionalSettings();
+}
+
+void TForm1::EditClassChange() {
+    btnGenerate->setEnabled(!EditClass->text().isEmpty());
+}
+
+void TForm1::btnGenerateClick() {
+    Inputs.ClassName = Bytes(EditClass->text());
+    Inputs.AncestorType = Bytes(EditBase->text());
+    Inputs.TemplateChar = Bytes(EditTemplate->text());
+    classgen::GenerateFiles(
+        Inputs, [this](const std::string& message) { return AskOverwrite(message); },
+        TagEnvironment);
+}
+
+void TForm1::btnCancelClick() {
+    close();
+}
+
+void TForm1::btnHelpClick() {
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(),
+                    QStringLiteral("Please read the article on ") + HelpSiteName() +
+                        QStringLiteral(" for more help!"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    ExecMessageBox(box, this);
+}
+
+void TForm1::OnImageClick() {
+    QDesktopServices::openUrl(HelpAddress());
+}
+
+bool TForm1::AskOverwrite(const std::string& message) {
+    // The message breaks its line with CR LF; a label breaks at LF alone.
+    QString text = QString::fromLocal8Bit(message);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    // Escape and the close box both answer No.
+    box.setEscapeButton(no);
+    ExecMessageBox(box, this);
+    return box.clickedButton() == yes;
+}
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == THandlerEvent::Kind()) {
+        (this->*static_cast<THandlerEvent*>(event)->Handler)();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Take the keyboard when shown; a desktop without a window manager
+    // would leave the window inactive, and Alt with a letter would not work.
+    if (!event->spontaneous()) activateWindow();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) ReadRegionalSettings();
+    QWidget::changeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && HandleKey(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
+    if (watched == Panel1 && event->type() == QEvent::Resize) ResizePageControl();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Run(THandler handler) {
+    THandlerEvent event(handler);
+    QCoreApplication::sendEvent(this, &event);
+}
+
+void TForm1::ReadRegionalSettings() {
+    TagEnvironment.Regional = RegionalSettingsFromLocale(SystemLocale());
+}
+
+bool TForm1::HandleKey(QObject* watched, const QKeyEvent& key) {
+    QPushButton* button = nullptr;
+    for (QPushButton* candidate : {btnGenerate, btnCancel, btnHelp}) {
+        if (watched == candidate) button = candidate;
+    }
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        // Enter with Shift, Ctrl or Alt does nothing; on a button it presses
+        // that button, elsewhere Generate when it is enabled.
+        if (modifiers != Qt::NoModifier) return true;
+        QPushButton* target = button ? button : btnGenerate;
+        if (target->isEnabled()) target->click();
+        return true;
+    }
+
+    // On a button the plain letter of a caption's "&" works like Alt with it.
+    if (button && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        for (TLabeledEdit* edit : {EditClass, EditBase, EditTemplate}) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(edit->labelText());
+            if (!mnemonic.isEmpty() && mnemonic[0].key() == key.key()) {
+                edit->setFocus(Qt::ShortcutFocusReason);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TForm1::ResizePageControl() {
+    // The page control is bound to the panel's top: its width follows the
+    // window, the rest keeps its place.
+    const QRect inside = Panel1->contentsRect();
+    const int border = PageControl1->x() - inside.x();
+    PageControl1->resize(inside.width() - 2 * border, PageControl1->height());
+}
