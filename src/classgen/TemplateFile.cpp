@@ -81,39 +81,31 @@ void TTemplateFileSource::TopUp() {
     }
 }
 
-bool TTemplateFileSource::Advance() {
-    if (ended_) return false;
-    line_ += CountLineFeeds(buf_, cut_);
-    std::memmove(buf_, buf_ + cut_, len_ - cut_);
-    len_ -= cut_;
-    base_ += cut_;
+size_t TTemplateFileSource::FillWindowAt(size_t start) {
+    line_ += CountLineFeeds(buf_, start);
+    std::memmove(buf_, buf_ + start, len_ - start);
+    len_ -= start;
+    base_ += start;
     pos_ = cut_ = 0;
     TopUp();
-    if (len_ == 0) {
-        ended_ = true;
-        return false;
-    }
-    cut_ = len_;
-    if (len_ == kWindowSize) {
-        const auto cut = WindowCut(std::string_view(buf_, len_));
-        if (!cut) throw LineTooLong(line_);
-        cut_ = *cut;
-    }
-    return true;
+    if (len_ < kWindowSize) return len_;  // the file's tail: never tested
+    const auto cut = WindowCut(std::string_view(buf_, len_));
+    if (!cut) throw LineTooLong(line_);
+    return *cut;
+}
+
+bool TTemplateFileSource::Advance() {
+    if (ended_) return false;
+    cut_ = FillWindowAt(cut_);
+    if (len_ == 0) ended_ = true;
+    return !ended_;
 }
 
 int TTemplateFileSource::MeetNul() {
     // One more window is filled from the NUL and tested; then the template ends.
     ended_ = true;
-    line_ += CountLineFeeds(buf_, pos_);
-    std::memmove(buf_, buf_ + pos_, len_ - pos_);
-    len_ -= pos_;
-    base_ += pos_;
-    pos_ = cut_ = 0;
-    TopUp();
-    const size_t filled = len_;
+    FillWindowAt(pos_);
     len_ = 0;
-    if (filled == kWindowSize && !WindowCut(std::string_view(buf_, filled))) throw LineTooLong(line_);
     return -1;
 }
 

@@ -51,6 +51,9 @@ private:
     bool Advance();   // fills the next window; false at the end
     int MeetNul();    // fills and tests the window from the NUL; always -1
     void TopUp();     // reads until the buffer is full or the file ends
+    // Starts a window at buf_[start]: fills it and returns where it is cut;
+    // throws EParserError for a full window without a line end.
+    size_t FillWindowAt(size_t start);
 
     int fd_ = -1;
     bool eof_ = false;
