@@ -73,6 +73,15 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
+// The controls a keyboard case starts from or lands on.
+QWidget* editClass(TForm1& f) { return f.EditClass; }
+QWidget* editBase(TForm1& f) { return f.EditBase; }
+QWidget* editTemplate(TForm1& f) { return f.EditTemplate; }
+QWidget* pages(TForm1& f) { return f.PageControl1->tabBar(); }
+QWidget* generate(TForm1& f) { return f.btnGenerate; }
+QWidget* close(TForm1& f) { return f.btnCancel; }
+QWidget* help(TForm1& f) { return f.btnHelp; }
+
 TEST_F(MainForm, StartsEmptyWithGenerateDisabled) {
     EXPECT_EQ(form->windowTitle(), "New Template");
     EXPECT_EQ(form->EditClass->text(), "");
@@ -167,13 +176,6 @@ TEST_F(MainForm, EnterPressesGenerateOrTheFocusedButtonEscapeNothing) {
         Qt::KeyboardModifiers modifiers;
         const char* pressed;  // the button expected to be pressed, or ""
     };
-    auto editClass = [](TForm1& f) -> QWidget* { return f.EditClass; };
-    auto editBase = [](TForm1& f) -> QWidget* { return f.EditBase; };
-    auto editTemplate = [](TForm1& f) -> QWidget* { return f.EditTemplate; };
-    auto pages = [](TForm1& f) -> QWidget* { return f.PageControl1->tabBar(); };
-    auto generate = [](TForm1& f) -> QWidget* { return f.btnGenerate; };
-    auto close = [](TForm1& f) -> QWidget* { return f.btnCancel; };
-    auto help = [](TForm1& f) -> QWidget* { return f.btnHelp; };
     const std::vector<TCase> cases = {
         {"Enter, no class name", editClass, "", Qt::Key_Return, Qt::NoModifier, ""},
         {"Enter in the ancestor, no class name", editBase, "", Qt::Key_Return, Qt::NoModifier, ""},
@@ -230,13 +232,6 @@ TEST_F(MainForm, AltLettersAndPlainLettersOnButtonsMoveToTheEdits) {
         Qt::KeyboardModifiers modifiers;
         std::function<QWidget*(TForm1&)> to;
     };
-    auto editClass = [](TForm1& f) -> QWidget* { return f.EditClass; };
-    auto editBase = [](TForm1& f) -> QWidget* { return f.EditBase; };
-    auto editTemplate = [](TForm1& f) -> QWidget* { return f.EditTemplate; };
-    auto pages = [](TForm1& f) -> QWidget* { return f.PageControl1->tabBar(); };
-    auto generate = [](TForm1& f) -> QWidget* { return f.btnGenerate; };
-    auto close = [](TForm1& f) -> QWidget* { return f.btnCancel; };
-    auto help = [](TForm1& f) -> QWidget* { return f.btnHelp; };
     const std::vector<TCase> cases = {
         {"Alt+C from the template char", editTemplate, Qt::Key_C, Qt::AltModifier, editClass},
         {"Alt+A from Help", help, Qt::Key_A, Qt::AltModifier, editBase},
