@@ -59,6 +59,21 @@ TEST(TagValue, AnswersTheVocabulary) {
         EXPECT_EQ(Value(c.tag, c.in), c.value) << c.tag << " / " << c.in.ClassName;
 }
 
+TEST(TagValue, TheListedVocabularyIsWhatAnswers) {
+    // Tools suggest names from this list, so it must match what answers.
+    const TTemplateInputs withBase{"Stack", "List", "T", true};
+    const TTemplateInputs without{"Stack", "", "T", false};
+    std::vector<std::string> answering, answeringWithout;
+    for (const std::string name : {"include", "class", "date", "time", "template", "templatechar", "body",
+                                   "includebase", "publicbase", "base", "basecopy", "Class", "bodyx"}) {
+        if (classgen::TagValue(name, withBase)) answering.push_back(name);
+        if (classgen::TagValue(name, without)) answeringWithout.push_back(name);
+    }
+    const auto listed = classgen::TagNames();
+    EXPECT_EQ(answering, std::vector<std::string>(listed.begin(), listed.end()));
+    EXPECT_EQ(answeringWithout, std::vector<std::string>(listed.begin(), listed.end() - 4));
+}
+
 TEST(TagValue, AncestorTagsFollowHasBaseNotTheText) {
     // HasBase is what the Generate command computed; the tags obey it alone.
     TTemplateInputs in{"Stack", "List", "T", false};

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "Errors.h"
+
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,13 +23,6 @@ QString TitleFromExecutable(const QString& executablePath) {
 
 QString ApplicationTitle() {
     return TitleFromExecutable(QCoreApplication::applicationFilePath());
-}
-
-std::string ErrorBoxText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-        text += '.';
-    return text;
 }
 
 void ExecMessageBox(QMessageBox& box, QWidget* owner) {
@@ -69,7 +64,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 void TApplication::ShowException(const std::exception& error, QWidget* owner) {
     // No parent: the box is centred on the screen and blocks every window.
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                    QString::fromLocal8Bit(ErrorBoxText(error.what())));
+                    QString::fromLocal8Bit(classgen::WithFinalPeriod(error.what())));
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);

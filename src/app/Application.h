@@ -16,10 +16,6 @@ QString TitleFromExecutable(const QString& executablePath);
 // This program's title, from its own executable.
 QString ApplicationTitle();
 
-// The error box's text for an error message: a "." is added when the message
-// is not empty and its last byte's code is greater than that of ".".
-std::string ErrorBoxText(std::string_view message);
-
 class QMessageBox;
 
 // Shows a message box modally with the keyboard, then gives the keyboard

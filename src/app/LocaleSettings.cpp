@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,64 +100,22 @@ std::string Bytes(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
-// Literal text in the core's date pattern: text holding a letter, a quote or
-// "/" is quoted; an apostrophe goes between double quotes.
-void AppendLiteral(std::string& pattern, const std::string& text) {
-    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return (b < 128 && std::isalpha(b)) || c == '\'' || c == '"' || c == '/';
-    });
-    if (plain) {
-        pattern += text;
-        return;
-    }
-    std::string::size_type start = 0;
-    while (start <= text.size()) {
-        const std::string::size_type quote = std::min(text.find('\'', start), text.size());
-        if (quote > start) pattern += '\'' + text.substr(start, quote - start) + '\'';
-        if (quote == text.size()) break;
-        pattern += "\"'\"";
-        start = quote + 1;
-    }
-}
-
+// Only numeric day, month and year fields can be rendered; a format with
+// names or a marker leaves the date to the core's fallback.
 void ReadShortDate(const QString& format, classgen::TRegionalSettings& settings) {
-    const std::vector<TFormatPiece> pieces = SplitFormat(format);
-    std::vector<std::size_t> fields;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const TFormatPiece& piece = pieces[i];
+    std::vector<classgen::TDatePiece> date;
+    for (const TFormatPiece& piece : SplitFormat(format)) {
         if (piece.Kind == TFormatPiece::Marker) return;
-        if (piece.Kind != TFormatPiece::Field) continue;
+        if (piece.Kind == TFormatPiece::Literal) {
+            date.push_back({0, 0, Bytes(piece.Text)});
+            continue;
+        }
         const bool numeric = (piece.Letter == u'd' || piece.Letter == u'M') ? piece.Count <= 2
                                                                             : piece.Letter == u'y';
         if (!numeric) return;
-        fields.push_back(i);
+        date.push_back({piece.Letter == u'd' ? 'd' : piece.Letter == u'M' ? 'm' : 'y', piece.Count, {}});
     }
-    if (fields.empty()) return;
-
-    // The text between the first two fields is the separator when it is a
-    // single byte; the pattern then writes "/" for it.
-    std::optional<std::string> separator;
-    if (fields.size() >= 2 && fields[1] == fields[0] + 2) {
-        std::string between = Bytes(pieces[fields[0] + 1].Text);
-        if (between.size() == 1) separator = between;
-    }
-
-    std::string pattern;
-    for (const TFormatPiece& piece : pieces) {
-        if (piece.Kind == TFormatPiece::Field) {
-            const char letter = piece.Letter == u'd' ? 'd' : piece.Letter == u'M' ? 'm' : 'y';
-            pattern.append(static_cast<std::size_t>(piece.Count), letter);
-            continue;
-        }
-        const std::string text = Bytes(piece.Text);
-        if (separator && text == *separator)
-            pattern += '/';
-        else
-            AppendLiteral(pattern, text);
-    }
-    settings.ShortDatePattern = pattern;
-    settings.DateSeparator = separator;
+    classgen::SetShortDate(date, settings);
 }
 
 void ReadTime(const QString& format, const QLocale& locale, classgen::TRegionalSettings& settings) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ struct TTagEnvironment {
 // answer only while inputs.HasBase is true.
 std::optional<std::string> TagValue(std::string_view name, const TTemplateInputs& inputs,
                                     const TTagEnvironment& env = {});
+
+// The tag vocabulary, in the order TagValue tests the names; the last four
+// answer only with an ancestor.
+std::span<const std::string_view> TagNames();
 
 // Answers one tag name during an expansion.
 using TTagValueFn = std::function<std::optional<std::string>(std::string_view name)>;

@@ -35,6 +35,12 @@ constexpr TErrnoCode kErrnoCodes[] = {
 
 }  // namespace
 
+std::string WithFinalPeriod(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
+
 std::string InOutErrorMessage(int code) {
     for (const auto& m : kMessages)
         if (m.code == code) return m.message;

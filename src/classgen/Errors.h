@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace classgen {
 
@@ -53,6 +54,11 @@ public:
 private:
     int code_;
 };
+
+// A message as an error box or an error line shows it: a "." is added when
+// the message is not empty and its last byte sorts after "." (so a message
+// ending in ".", "!" or ")" gets none).
+std::string WithFinalPeriod(std::string_view message);
 
 // The message for a classic I/O code: "Disk full", "I/O error 32", ...
 std::string InOutErrorMessage(int code);

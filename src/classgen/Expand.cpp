@@ -4,17 +4,12 @@
 #include <utility>
 
 #include "TagParams.h"
+#include "TemplateBytes.h"
 #include "TemplateFile.h"
 
 namespace classgen {
 
 namespace {
-
-bool IsBlank(int c) { return c >= 1 && c <= 32; }
-bool IsIdentStart(int c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsIdentCont(int c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 
 // Template bytes held in memory; they end at the first NUL.
 class TMemorySource {
@@ -68,12 +63,12 @@ public:
 
 private:
     void CopyBlanks() {
-        for (int c; IsBlank(c = src_.Peek()); src_.Next()) out_ += static_cast<char>(c);
+        for (int c; IsTemplateBlank(c = src_.Peek()); src_.Next()) out_ += static_cast<char>(c);
     }
 
     size_t SkipBlanks() {
         size_t n = 0;
-        for (; IsBlank(src_.Peek()); src_.Next()) ++n;
+        for (; IsTemplateBlank(src_.Peek()); src_.Next()) ++n;
         return n;
     }
 

@@ -1,6 +1,8 @@
 #include "Regional.h"
 
+#include <algorithm>
 #include <ctime>
+#include <string_view>
 
 namespace classgen {
 
@@ -24,7 +26,50 @@ void AppendNumber(std::string& out, int value, int minDigits) {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Literal text in the pattern language: text that would read as a field, a
+// separator or a quote goes between quotes (apostrophes between double ones).
+void AppendLiteral(std::string& out, std::string_view text) {
+    const auto special = [](char c) {
+        return std::string_view("dDmMyY/'\"").find(c) != std::string_view::npos;
+    };
+    if (std::none_of(text.begin(), text.end(), special)) {
+        out += text;
+        return;
+    }
+    for (size_t i = 0; i < text.size();) {
+        const char quote = text[i] == '\'' ? '"' : '\'';
+        size_t j = i;
+        while (j < text.size() && (text[j] == '\'') == (quote == '"')) ++j;
+        out += quote;
+        out += text.substr(i, j - i);
+        out += quote;
+        i = j;
+    }
+}
+
 }  // namespace
+
+void SetShortDate(const std::vector<TDatePiece>& pieces, TRegionalSettings& rs) {
+    if (std::none_of(pieces.begin(), pieces.end(), [](const TDatePiece& p) { return p.Field != 0; }))
+        return;
+    std::optional<std::string> separator;
+    for (size_t i = 1; i + 1 < pieces.size() && !separator; ++i)
+        if (pieces[i].Field == 0 && pieces[i - 1].Field != 0 && pieces[i + 1].Field != 0 &&
+            pieces[i].Literal.size() == 1)
+            separator = pieces[i].Literal;
+
+    std::string pattern;
+    for (const TDatePiece& piece : pieces) {
+        if (piece.Field != 0)
+            pattern.append(static_cast<size_t>(piece.Digits), piece.Field);
+        else if (separator && piece.Literal == *separator)
+            pattern += '/';
+        else
+            AppendLiteral(pattern, piece.Literal);
+    }
+    rs.ShortDatePattern = pattern;
+    rs.DateSeparator = separator;
+}
 
 TLocalTime SystemLocalTime() {
     std::time_t now = std::time(nullptr);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace classgen {
 
@@ -29,6 +30,19 @@ struct TRegionalSettings {
     std::optional<std::string> AmText;            // fallback "am" (also when empty)
     std::optional<std::string> PmText;            // fallback "pm" (also when empty)
 };
+
+// One piece of a regional short date format, however the desktop or the
+// locale spells it: a numeric field or literal text.
+struct TDatePiece {
+    char Field = 0;       // 'd', 'm' or 'y'; 0 for literal text
+    int Digits = 0;       // a field's digits: 1 or 2 for d and m, 2 or 4 for y
+    std::string Literal;  // the text of a literal piece
+};
+
+// Sets ShortDatePattern (and DateSeparator: the first one-byte literal
+// between two fields, written "/" in the pattern) from a format's pieces.
+// Leaves both unset when the pieces hold no field.
+void SetShortDate(const std::vector<TDatePiece>& pieces, TRegionalSettings& rs);
 
 // A moment of local time, as the clock gives it.
 struct TLocalTime {

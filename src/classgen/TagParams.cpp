@@ -1,12 +1,12 @@
 #include "TagParams.h"
 
 #include "Errors.h"
+#include "TemplateBytes.h"
 
 namespace classgen {
 
 namespace {
 
-bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
 bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 int HexValue(char c) {
@@ -20,8 +20,8 @@ int HexValue(char c) {
 
 std::vector<TTagParam> SplitTagParams(std::string_view body) {
     size_t begin = 0, end = body.size();
-    while (begin < end && IsBlank(static_cast<unsigned char>(body[begin]))) ++begin;
-    while (end > begin && IsBlank(static_cast<unsigned char>(body[end - 1]))) --end;
+    while (begin < end && IsTemplateBlank(body[begin])) ++begin;
+    while (end > begin && IsTemplateBlank(body[end - 1])) --end;
 
     std::vector<TTagParam> params;
     size_t i = begin;

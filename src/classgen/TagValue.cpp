@@ -15,7 +15,14 @@ constexpr std::string_view kBody =
     "}";
 static_assert(kBody.size() == 131);
 
+constexpr std::string_view kTagNames[] = {
+    "include", "class",       "date",       "time", "template", "templatechar",
+    "body",    "includebase", "publicbase", "base", "basecopy",
+};
+
 }  // namespace
+
+std::span<const std::string_view> TagNames() { return kTagNames; }
 
 std::optional<std::string> TagValue(std::string_view name, const TTemplateInputs& in,
                                     const TTagEnvironment& env) {

@@ -7,28 +7,21 @@
 #include "Expand.h"
 #include "Messages.h"
 #include "TagParams.h"
+#include "TemplateBytes.h"
 #include "TemplateFile.h"
 
 namespace cli {
 
 namespace {
 
-constexpr std::string_view kTagNames[] = {
-    "include", "class",       "date",       "time", "template", "templatechar",
-    "body",    "includebase", "publicbase", "base", "basecopy",
-};
+using classgen::IsIdentCont;
+using classgen::IsIdentStart;
 
-bool IsBlank(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 1 && b <= 32;
-}
-bool IsIdentStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsIdentCont(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsBlank(char c) { return classgen::IsTemplateBlank(c); }
 
 bool IsKnownTag(std::string_view name) {
-    return std::find(std::begin(kTagNames), std::end(kTagNames), name) != std::end(kTagNames);
+    const auto names = classgen::TagNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // The token at `pos`: an identifier, or one byte.
@@ -319,7 +312,7 @@ std::string NearestTagName(std::string_view name) {
     const std::string lower = Lower(name);
     std::string best;
     size_t bestDistance = 3;
-    for (std::string_view known : kTagNames) {
+    for (std::string_view known : classgen::TagNames()) {
         const size_t d = EditDistance(lower, known);
         if (d < bestDistance) {
             bestDistance = d;

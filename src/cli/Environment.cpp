@@ -32,14 +32,7 @@ TDirective ReadDirective(std::string_view fmt, size_t& i) {
     return d;
 }
 
-// A date format as fields and literal texts.
-struct TDateItem {
-    char Field = 0;   // 'd', 'm', 'y' (two digits), 'Y' (four digits); 0 for a literal
-    bool Padded = false;
-    std::string Literal;
-};
-
-bool ParseDateFormat(std::string_view fmt, std::vector<TDateItem>& items, int depth) {
+bool ParseDateFormat(std::string_view fmt, std::vector<classgen::TDatePiece>& items, int depth) {
     auto literal = [&](std::string_view text) {
         if (items.empty() || items.back().Field != 0) items.push_back({});
         items.back().Literal += text;
@@ -55,10 +48,10 @@ bool ParseDateFormat(std::string_view fmt, std::vector<TDateItem>& items, int de
         const bool unpadded = d.Flag == '-' || d.Flag == '_';
         switch (d.Conv) {
             case 'd':
-            case 'm': items.push_back({d.Conv, !unpadded, {}}); break;
-            case 'e': items.push_back({'d', d.Flag == '0', {}}); break;
-            case 'y':
-            case 'Y': items.push_back({d.Conv, true, {}}); break;
+            case 'm': items.push_back({d.Conv, unpadded ? 1 : 2, {}}); break;
+            case 'e': items.push_back({'d', d.Flag == '0' ? 2 : 1, {}}); break;
+            case 'y': items.push_back({'y', 2, {}}); break;
+            case 'Y': items.push_back({'y', 4, {}}); break;
             case 'D':
                 if (depth > 0 || !ParseDateFormat("%m/%d/%y", items, depth + 1)) return false;
                 break;
@@ -74,58 +67,9 @@ bool ParseDateFormat(std::string_view fmt, std::vector<TDateItem>& items, int de
     return true;
 }
 
-// Literal text for the pattern language: bytes that would read as a field
-// or a separator, and quote bytes, go inside quotes.
-void AppendPatternLiteral(std::string& out, std::string_view text) {
-    const auto special = [](char c) {
-        return std::string_view("dDmMyY/'\"").find(c) != std::string_view::npos;
-    };
-    bool needsQuotes = false;
-    for (char c : text) needsQuotes = needsQuotes || special(c);
-    if (!needsQuotes) {
-        out += text;
-        return;
-    }
-    // Apostrophes go between double quotes, everything else between apostrophes.
-    for (size_t i = 0; i < text.size();) {
-        const char quote = text[i] == '\'' ? '"' : '\'';
-        size_t j = i;
-        while (j < text.size() && (text[j] == '\'') == (quote == '"')) ++j;
-        out += quote;
-        out += text.substr(i, j - i);
-        out += quote;
-        i = j;
-    }
-}
-
 void SetDatePattern(std::string_view fmt, classgen::TRegionalSettings& rs) {
-    std::vector<TDateItem> items;
-    if (fmt.empty() || !ParseDateFormat(fmt, items, 0)) return;
-
-    std::optional<std::string> separator;
-    for (size_t i = 1; i + 1 < items.size() && !separator; ++i)
-        if (items[i].Field == 0 && items[i - 1].Field != 0 && items[i + 1].Field != 0 &&
-            items[i].Literal.size() == 1)
-            separator = items[i].Literal;
-
-    std::string pattern;
-    bool anyField = false;
-    for (const TDateItem& item : items) {
-        switch (item.Field) {
-            case 0:
-                if (separator && item.Literal == *separator) pattern += '/';
-                else AppendPatternLiteral(pattern, item.Literal);
-                continue;
-            case 'd': pattern += item.Padded ? "dd" : "d"; break;
-            case 'm': pattern += item.Padded ? "mm" : "m"; break;
-            case 'y': pattern += "yy"; break;
-            case 'Y': pattern += "yyyy"; break;
-        }
-        anyField = true;
-    }
-    if (!anyField) return;
-    rs.ShortDatePattern = pattern;
-    rs.DateSeparator = separator;
+    std::vector<classgen::TDatePiece> items;
+    if (!fmt.empty() && ParseDateFormat(fmt, items, 0)) classgen::SetShortDate(items, rs);
 }
 
 // What a time format says about the hour.

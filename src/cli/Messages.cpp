@@ -1,13 +1,11 @@
 #include "Messages.h"
 
+#include "Errors.h"
+
 namespace cli {
 
 std::string ErrorLine(std::string_view message) {
-    std::string line = "morvane-cli: ";
-    line += message;
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') line += '.';
-    line += '\n';
-    return line;
+    return "morvane-cli: " + classgen::WithFinalPeriod(message) + "\n";
 }
 
 std::string ShowBytes(std::string_view bytes, size_t maxBytes) {

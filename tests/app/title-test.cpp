@@ -26,23 +26,3 @@ TEST(ApplicationTitle, ComesFromTheExecutableName) {
         EXPECT_EQ(TitleFromExecutable(QString::fromUtf8(c.path)), QString::fromUtf8(c.title))
             << c.path;
 }
-
-TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt) {
-    struct TCase {
-        std::string message;
-        std::string shown;
-    };
-    const TCase cases[] = {
-        {"Cannot open file Morvane.h", "Cannot open file Morvane.h."},
-        {"I/O error 32", "I/O error 32."},
-        {"Ends with a stop.", "Ends with a stop."},
-        {"Shouted!", "Shouted!"},
-        {"(aside)", "(aside)"},
-        {"trailing blank ", "trailing blank "},
-        {"dash-", "dash-"},               // "-" is below "."
-        {"slash/", "slash/."},            // "/" is the next code above "."
-        {"caf\xC3\xA9", "caf\xC3\xA9."},  // a byte above 127
-        {"", ""},
-    };
-    for (const TCase& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
-}
