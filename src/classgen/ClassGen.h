@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "Errors.h"
+#include "OutputSink.h"
 #include "Regional.h"
 
 namespace classgen {
@@ -45,8 +46,12 @@ std::span<const std::string_view> TagNames();
 using TTagValueFn = std::function<std::optional<std::string>(std::string_view name)>;
 
 // Expands the template file `fileName` (relative names resolve against the
-// current directory). Throws EFOpenError, EParserError, EWebBrokerException
-// or EConvertError; on failure nothing is returned.
+// current directory) into `out`. Throws EFOpenError, EParserError,
+// EWebBrokerException or EConvertError, or what `out` throws; after a
+// failure, what reached `out` is no result and must be discarded.
+void ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue, TOutputSink& out);
+
+// The same, collected into a string; on failure nothing is returned.
 std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue);
 
 // Expands template bytes held in memory: the same rules, without the file's

@@ -126,9 +126,15 @@ std::string ExpandText(std::string_view bytes, const TTagValueFn& tagValue) {
     return ExpandText(bytes, tagValue, nullptr);
 }
 
-std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue) {
+void ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue, TOutputSink& out) {
     TTemplateFileSource src(fileName);
-    return TExpander<TTemplateFileSource>(src, tagValue, nullptr).Run();
+    out.Write(TExpander<TTemplateFileSource>(src, tagValue, nullptr).Run());
+}
+
+std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue) {
+    TStringSink out;
+    ExpandTemplate(fileName, tagValue, out);
+    return std::move(out.Text);
 }
 
 }  // namespace classgen

@@ -1,5 +1,5 @@
-#include "AtomicFile.h"
 #include "ClassGen.h"
+#include "Platform.h"
 
 namespace classgen {
 
@@ -11,8 +11,14 @@ constexpr size_t kMaxClassName = 255;
 // Handles one output; false when the user declined to overwrite it.
 bool GenerateOne(const std::string& output, const std::string& templateName,
                  const TOverwriteQuestion& ask, const TTagValueFn& tagValue) {
-    if (OutputFileExists(output) && !ask(OverwriteMessage(output))) return false;
-    WriteFileAtomically(output, [&] { return ExpandTemplate(templateName, tagValue); });
+    TPlatform& platform = Platform();
+    if (platform.OutputFileExists(output) && !ask(OverwriteMessage(output))) return false;
+    // Created before the template is read, so a bad output name is reported
+    // first; on any failure below it is discarded and an old output stays.
+    const auto file = platform.CreateOutput(output);
+    ExpandTemplate(templateName, tagValue, *file);
+    file->Write("\r\n");
+    file->Commit();
     return true;
 }
 

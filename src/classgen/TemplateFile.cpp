@@ -1,16 +1,10 @@
 #include "TemplateFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "Errors.h"
-#include "Posix.h"
+#include "Platform.h"
 
 namespace classgen {
 
@@ -28,9 +22,10 @@ EParserError LineTooLong(int line) {
 
 std::optional<size_t> WindowCut(std::string_view window) {
     // Neither the first nor the last byte of the window is searched.
-    const void* lf = memrchr(window.data() + 1, '\n', kWindowSize - 2);
-    if (lf == nullptr) return std::nullopt;
-    return static_cast<const char*>(lf) - window.data() + 1;
+    const std::string_view searched = window.substr(1, kWindowSize - 2);
+    const size_t lf = searched.rfind('\n');
+    if (lf == std::string_view::npos) return std::nullopt;
+    return lf + 2;
 }
 
 std::optional<TWindowFault> FindWindowFault(std::string_view bytes) {
@@ -51,33 +46,18 @@ std::optional<TWindowFault> FindWindowFault(std::string_view bytes) {
     return std::nullopt;
 }
 
-TTemplateFileSource::TTemplateFileSource(const std::string& fileName) {
-    // O_NONBLOCK only so that opening a FIFO cannot hang; cleared below.
-    fd_ = Posix().Open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
-    if (fd_ < 0) throw EFOpenError("Cannot open file " + fileName);
-    struct stat st {};
-    // Others may read the template meanwhile, but not hold it for writing.
-    const bool ok = fstat(fd_, &st) == 0 && !S_ISDIR(st.st_mode) &&
-                    !(flock(fd_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
-    if (!ok) {
-        Posix().Close(fd_);
-        fd_ = -1;
-        throw EFOpenError("Cannot open file " + fileName);
-    }
-    const int flags = fcntl(fd_, F_GETFL);
-    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+TTemplateFileSource::TTemplateFileSource(const std::string& fileName)
+    : reader_(Platform().OpenTemplate(fileName)) {
+    if (!reader_) throw EFOpenError("Cannot open file " + fileName);
 }
 
-TTemplateFileSource::~TTemplateFileSource() {
-    if (fd_ >= 0) Posix().Close(fd_);  // closing also drops the lock
-}
+TTemplateFileSource::~TTemplateFileSource() = default;
 
 void TTemplateFileSource::TopUp() {
     while (len_ < kWindowSize && !eof_) {
-        const ssize_t n = Posix().Read(fd_, buf_ + len_, kWindowSize - len_);
-        if (n > 0) len_ += static_cast<size_t>(n);
-        else if (n < 0 && errno == EINTR) continue;
-        else eof_ = true;  // a read error counts as the end of the file
+        const size_t n = reader_->Read(buf_ + len_, kWindowSize - len_);
+        if (n == 0) eof_ = true;
+        len_ += n;
     }
 }
 

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "Platform.h"
 
 namespace classgen {
 
@@ -28,7 +31,7 @@ struct TWindowFault {
 };
 std::optional<TWindowFault> FindWindowFault(std::string_view fileBytes);
 
-// A template file opened read-only under a shared lock, read front to back
+// A template file opened for reading (others may read it, not write it), read front to back
 // through the window. Peek() gives the current byte, or -1 once the
 // template has ended (end of file, a read error, or a NUL byte).
 class TTemplateFileSource {
@@ -55,7 +58,7 @@ private:
     // throws EParserError for a full window without a line end.
     size_t FillWindowAt(size_t start);
 
-    int fd_ = -1;
+    std::unique_ptr<TTemplateReader> reader_;
     bool eof_ = false;
     bool ended_ = false;
     char buf_[kWindowSize];

@@ -1,0 +1,57 @@
+// The core's one seam to the operating system: reading a template and
+// replacing an output file. Each system has its own implementation in a
+// file of its own (PlatformPosix.cpp, PlatformWindows.cpp); everything above
+// this seam is the same everywhere.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "OutputSink.h"
+
+namespace classgen {
+
+// A template opened for reading; others may read it meanwhile, but not
+// write it. Closed when destroyed.
+class TTemplateReader {
+public:
+    virtual ~TTemplateReader() = default;
+    // Reads up to `count` bytes; 0 at the end of the file. A read error
+    // counts as the end of the file.
+    virtual size_t Read(char* buffer, size_t count) = 0;
+};
+
+// The new contents of an output file, written to a private temporary file
+// beside it. Commit puts them in place in one step; destroying the object
+// without a successful Commit discards them: an existing output keeps its
+// bytes and no temporary file is left behind.
+class TOutputFile : public TOutputSink {
+public:
+    // Makes the contents durable and replaces the output with them.
+    // Throws EInOutError.
+    virtual void Commit() = 0;
+};
+
+class TPlatform {
+public:
+    virtual ~TPlatform() = default;
+
+    // Opens a template for reading, or returns null when it cannot be
+    // opened (missing, unreadable, a folder, or held open for writing).
+    virtual std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) = 0;
+
+    // True when `path` names a file that exists and is not a folder.
+    virtual bool OutputFileExists(const std::string& path) = 0;
+
+    // Checks that the output could be written as it stands and starts its
+    // new contents. Throws EInOutError with the system's code when not: a
+    // missing folder, a folder of that name, a read-only file ...
+    virtual std::unique_ptr<TOutputFile> CreateOutput(const std::string& path) = 0;
+};
+
+// This system's implementation.
+TPlatform& Platform();
+
+}  // namespace classgen
