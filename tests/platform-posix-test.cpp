@@ -3,7 +3,6 @@
 // without a write bit, with the set-ID bits kept, and with no temporary file
 // left behind by a signal or the file-size limit.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -13,6 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
