@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,5 +60,40 @@ TWorkIn::~TWorkIn() {
     std::error_code ec;
     fs::current_path(previous_, ec);
 }
+
+namespace {
+
+std::string RunForked(const std::function<std::string()>& body, bool asNobody) {
+    int p[2];
+    if (pipe(p) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(p[0]);
+        std::string result;
+        if (asNobody && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+             setresuid(65534, 65534, 65534) != 0))
+            result = "cannot become nobody";
+        else
+            result = body();
+        (void)!write(p[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(p[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    close(p[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) out += "child ended by signal " + std::to_string(WTERMSIG(status));
+    return out;
+}
+
+}  // namespace
+
+std::string InChild(const std::function<std::string()>& body) { return RunForked(body, false); }
+
+std::string AsNobody(const std::function<std::string()>& body) { return RunForked(body, true); }
 
 }  // namespace testfiles

@@ -2,6 +2,7 @@
 // and writing whole files, and working inside a folder for a while.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,13 @@ public:
 private:
     std::string previous_;
 };
+
+// Runs `body` in a forked child process and returns what it returned (by
+// convention "" for success, else what went wrong).
+std::string InChild(const std::function<std::string()>& body);
+
+// The same as the unprivileged user "nobody" (uid and gid 65534), since
+// root ignores permission bits.
+std::string AsNobody(const std::function<std::string()>& body);
 
 }  // namespace testfiles

@@ -1,10 +1,8 @@
 // The Generate command: both outputs, the overwrite question, failures,
 // and that no failure ever changes an existing output or leaves debris.
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,10 +17,14 @@
 
 #include "ClassGen.h"
 #include "Posix.h"
+#include "TempFileKinds.h"
 #include "TestFiles.h"
 
+using testfiles::AsNobody;
 using testfiles::Exists;
+using testfiles::ETempFiles;
 using testfiles::ReadFile;
+using testfiles::TTempFiles;
 using testfiles::WriteFile;
 
 namespace {
@@ -243,23 +245,28 @@ TEST_F(Generate, NewOutputFollowsTheUmask) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-// Makes one system call fail with an errno while it is alive.
+// True for an open that makes a new file: named, or unnamed (O_TMPFILE).
+bool Creates(int flags) { return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE; }
+
+// Makes one system call fail with an errno while it is alive; the calls it
+// lets through go to the table as it found it.
 class TFailingCall {
 public:
-    enum EWhich { kCreate, kWrite, kFchmod, kFsync, kClose, kRename };
+    enum EWhich { kCreate, kWrite, kFchmod, kFsync, kClose, kRename, kLink };
     TFailingCall(EWhich which, int err) : saved_(classgen::Posix()) {
         err_ = err;
+        prev_ = saved_;
         auto& ops = classgen::Posix();
         switch (which) {
             case kCreate:
-                ops.Open = [](const char* p, int f, mode_t m) {
-                    if (f & O_CREAT) return Fail();
-                    return classgen::RealPosix().Open(p, f, m);
+                ops.Openat = [](int d, const char* p, int f, mode_t m) {
+                    if (Creates(f)) return Fail();
+                    return prev_.Openat(d, p, f, m);
                 };
                 break;
             case kWrite:  // a short write first, then the failure
                 ops.Write = [](int fd, const void* b, size_t n) -> ssize_t {
-                    if (n > 3) return classgen::RealPosix().Write(fd, b, 3);
+                    if (n > 3) return prev_.Write(fd, b, 3);
                     return Fail();
                 };
                 break;
@@ -267,11 +274,14 @@ public:
             case kFsync: ops.Fsync = [](int) { return Fail(); }; break;
             case kClose:
                 ops.Close = [](int fd) {
-                    classgen::RealPosix().Close(fd);
+                    prev_.Close(fd);
                     return Fail();
                 };
                 break;
-            case kRename: ops.Rename = [](const char*, const char*) { return Fail(); }; break;
+            case kRename:
+                ops.Renameat = [](int, const char*, int, const char*, unsigned) { return Fail(); };
+                break;
+            case kLink: ops.Linkat = [](int, const char*, int, const char*, int) { return Fail(); }; break;
         }
     }
     ~TFailingCall() { classgen::Posix() = saved_; }
@@ -282,6 +292,7 @@ private:
         return -1;
     }
     static inline int err_;
+    static inline classgen::TPosixOps prev_;
     classgen::TPosixOps saved_;
 };
 
@@ -304,30 +315,51 @@ TEST_F(Generate, EveryFailingStepLeavesTheOutputAsItWas) {
         {TFailingCall::kClose, EIO, "I/O error 5"},
         {TFailingCall::kRename, EACCES, "File access denied"},
         {TFailingCall::kRename, EXDEV, "I/O error " + std::to_string(EXDEV)},
+        // Only an unnamed temporary file is linked in.
+        {TFailingCall::kLink, ENOSPC, "Disk full"},
+        {TFailingCall::kLink, EMLINK, "I/O error " + std::to_string(EMLINK)},
     };
-    for (const auto& c : cases) {
-        for (const bool existing : {true, false}) {
-            std::remove("Stack.hpp");
-            std::remove("Stack.cpp");
-            if (existing) WriteFile("Stack.hpp", "precious header");
-            if (existing) WriteFile("Stack.cpp", "precious impl");
-            const auto before = dir_.Entries();
-            std::string message;
-            {
-                TFailingCall failing(c.which, c.err);
-                message = Run("Stack", nullptr);
-            }
-            EXPECT_EQ(message, existing ? "" : c.message) << "declined: nothing written";
-            TAsker yes{{true, true}, {}};
-            {
-                TFailingCall failing(c.which, c.err);
-                message = Run("Stack", &yes);
-            }
-            EXPECT_EQ(message, c.message) << c.which << "/" << c.err;
-            EXPECT_EQ(dir_.Entries(), before) << "debris or new file after step " << c.which;
-            if (existing) {
-                EXPECT_EQ(ReadFile("Stack.hpp"), "precious header");
-                EXPECT_EQ(ReadFile("Stack.cpp"), "precious impl");
+    // The outputs are files, are missing, or are links to missing files in
+    // gen/, which must stay empty.
+    enum EOutputs { kExisting, kMissing, kDanglingLinks };
+    mkdir("gen", 0755);
+    for (const auto kind : {ETempFiles::kUnnamed, ETempFiles::kNamed}) {
+        for (const auto& c : cases) {
+            if (c.which == TFailingCall::kLink && kind == ETempFiles::kNamed) continue;
+            for (const auto outputs : {kExisting, kMissing, kDanglingLinks}) {
+                SCOPED_TRACE(std::string(Describe(kind)) + ", outputs " + std::to_string(outputs));
+                const bool existing = outputs == kExisting;
+                std::remove("Stack.hpp");
+                std::remove("Stack.cpp");
+                if (existing) WriteFile("Stack.hpp", "precious header");
+                if (existing) WriteFile("Stack.cpp", "precious impl");
+                if (outputs == kDanglingLinks) {
+                    symlink("gen/Stack.hpp", "Stack.hpp");
+                    symlink("gen/Stack.cpp", "Stack.cpp");
+                }
+                const auto before = dir_.Entries();
+                std::string message;
+                {
+                    TFailingCall failing(c.which, c.err);
+                    TTempFiles temp(kind);
+                    message = Run("Stack", nullptr);
+                }
+                EXPECT_EQ(message, outputs != kMissing ? "" : c.message) << "declined: nothing written";
+                TAsker yes{{true, true}, {}};
+                {
+                    TFailingCall failing(c.which, c.err);
+                    TTempFiles temp(kind);
+                    message = Run("Stack", &yes);
+                }
+                EXPECT_EQ(message, c.message) << c.which << "/" << c.err;
+                EXPECT_EQ(dir_.Entries(), before) << "debris or new file after step " << c.which;
+                EXPECT_TRUE(std::filesystem::is_empty("gen")) << "created through a link, step " << c.which;
+                if (existing) {
+                    EXPECT_EQ(ReadFile("Stack.hpp"), "precious header");
+                    EXPECT_EQ(ReadFile("Stack.cpp"), "precious impl");
+                }
+                std::filesystem::remove_all("gen");
+                mkdir("gen", 0755);
             }
         }
     }
@@ -351,32 +383,6 @@ TEST_F(Generate, FolderSyncFailureAfterTheRenameIsReported) {
     EXPECT_EQ(message, "I/O error 5");
     EXPECT_EQ(ReadFile("Stack.hpp"), "#include \"\"\r\nclass TStack  {};\r\n");
     EXPECT_FALSE(Exists("Stack.cpp"));
-}
-
-// Runs `body` as the unprivileged user "nobody" in a child process, since
-// root ignores permission bits. Returns the child's failure text or "".
-std::string AsNobody(const std::function<std::string()>& body) {
-    int p[2];
-    if (pipe(p) != 0) return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(p[0]);
-        std::string result;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                               setresuid(65534, 65534, 65534) != 0))
-            result = "cannot become nobody";
-        else
-            result = body();
-        (void)!write(p[1], result.data(), result.size());
-        _exit(0);
-    }
-    close(p[1]);
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-    close(p[0]);
-    waitpid(child, nullptr, 0);
-    return out;
 }
 
 TEST_F(Generate, ReadOnlyFolderAndReadOnlyOutputAreRefused) {

@@ -12,13 +12,17 @@ namespace {
 
 const TPosixOps kReal = {
     [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    [](int dirfd, const char* path, int flags, mode_t mode) {
+        return ::openat(dirfd, path, flags, mode);
+    },
     ::read,
     ::write,
     ::fsync,
     ::fchmod,
     ::close,
-    ::rename,
-    ::unlink,
+    ::linkat,
+    ::renameat2,
+    ::unlinkat,
 };
 
 }  // namespace

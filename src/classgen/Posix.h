@@ -8,13 +8,16 @@ namespace classgen {
 
 struct TPosixOps {
     int (*Open)(const char* path, int flags, mode_t mode);
+    int (*Openat)(int dirfd, const char* path, int flags, mode_t mode);
     ssize_t (*Read)(int fd, void* buf, size_t count);
     ssize_t (*Write)(int fd, const void* buf, size_t count);
     int (*Fsync)(int fd);
     int (*Fchmod)(int fd, mode_t mode);
     int (*Close)(int fd);
-    int (*Rename)(const char* from, const char* to);
-    int (*Unlink)(const char* path);
+    int (*Linkat)(int fromDir, const char* from, int toDir, const char* to, int flags);
+    // renameat2: flags 0 or RENAME_NOREPLACE.
+    int (*Renameat)(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
+    int (*Unlinkat)(int dirfd, const char* path, int flags);
 };
 
 // The operations in use. Tests replace entries and restore them afterwards.

@@ -1,5 +1,7 @@
 // morvane-cli generate: the files it writes, the overwrite question on a
 // terminal and for scripts, and its failures.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -192,6 +194,27 @@ TEST(CliGenerate, AFolderInTheOutputsPlaceIsAccessDenied) {
     EXPECT_EQ(r.Status, 1) << Describe(r);
     EXPECT_EQ(r.Err, "morvane-cli: File access denied.\n");
     EXPECT_FALSE(Exists(dir.Path("Stack.cpp")));
+}
+
+TEST(CliGenerate, TheFileSizeLimitIsAnErrorNotASilentDeath) {
+    TTempDir dir;
+    std::string big;
+    for (int i = 0; i < 100; ++i) big += std::string(99, 'x') + "\n";
+    WriteFile(dir.Path("Morvane.h"), big);
+    WriteFile(dir.Path("Morvane.c"), "<#include>");
+    WriteFile(dir.Path("Stack.hpp"), "old header");
+    // As `ulimit -f 8` would: the child inherits the limit.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto r = RunCli({"generate", "Stack", "--yes"}, {.Folder = dir.Path()});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(r.Status, 1) << Describe(r);
+    EXPECT_EQ(r.Err, "morvane-cli: I/O error 27.\n");
+    EXPECT_EQ(ReadFile(dir.Path("Stack.hpp")), "old header");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
 }
 
 }  // namespace
