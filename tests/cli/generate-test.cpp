@@ -116,7 +116,6 @@ TEST(CliGenerate, ScriptsAnswerTheOverwriteQuestionWithFlagsOrKeepFiles) {
     }
 }
 
-#ifndef _WIN32  // a pseudo-terminal
 TEST(CliGenerate, AsksOnTheTerminalAndOnlyYesConsents) {
     const std::string askHeader = "File Stack.hpp exists.\nOk to Overwrite? [y/N] ";
     const std::string askImpl = "File Stack.cpp exists.\nOk to Overwrite? [y/N] ";
@@ -146,7 +145,6 @@ TEST(CliGenerate, AsksOnTheTerminalAndOnlyYesConsents) {
         EXPECT_EQ(ReadFile(dir.Path("Stack.cpp")), c.impl);
     }
 }
-#endif
 
 TEST(CliGenerate, FailuresStopWithTheMessageAndStatusOne) {
     struct {
