@@ -7,7 +7,6 @@
 // failure carries the code GetLastError gives, untranslated.
 #include <windows.h>
 
-#include <climits>
 #include <random>
 #include <string_view>
 
