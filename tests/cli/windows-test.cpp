@@ -25,7 +25,8 @@ std::string UserLocaleName() {
 
 TEST(CliWindows, DateAndTimeFollowTheUsersLocale) {
     // 1700000000 is 2023-11-14 22:13:20 UTC. The tests run in en-US; CTest
-    // runs this case again with wine started in de-DE and ko-KR.
+    // runs this case again with wine started in de-DE and ko-KR. (Wine's
+    // ko-KR marks the afternoon "PM" where Windows writes its Korean word.)
     const std::map<std::string, std::string> expected = {
         {"en-US", "11/14/2023|10:13:20 PM"},
         {"de-DE", "14.11.2023|22:13:20"},
