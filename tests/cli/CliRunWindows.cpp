@@ -193,9 +193,17 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
     si.hStdOutput = outWrite;
     si.hStdError = errWrite;
     PROCESS_INFORMATION pi{};
-    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, env.data(),
-                                        options.Folder.empty() ? nullptr : options.Folder.c_str(), &si, &pi);
-    const DWORD startError = GetLastError();
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    // Wine, short of resources on a busy machine, may fail a start with an
+    // internal error; the start is tried again.
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, env.data(),
+                                 options.Folder.empty() ? nullptr : options.Folder.c_str(), &si, &pi);
+        startError = GetLastError();
+        if (!started && startError != ERROR_INTERNAL_ERROR) break;
+    }
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (!console) CloseHandle(input);
