@@ -8,6 +8,12 @@ MORVANE_PACKAGES=(
   fonts-dejavu-core locales
 )
 
+# The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
+# build for it, wine to run the tests, and zip for the download.
+MORVANE_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix googletest wine64 zip unzip
+)
+
 morvane_install_missing() {
   local missing=() pkg
   for pkg in "${MORVANE_PACKAGES[@]}" "$@"; do

@@ -1,13 +1,18 @@
 #include "TestFiles.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -15,9 +20,20 @@ namespace fs = std::filesystem;
 namespace testfiles {
 
 TTempDir::TTempDir() {
+#ifdef _WIN32
+    // No mkdtemp: a random name, created only if it is new.
+    static std::mt19937 rng(std::random_device{}() ^ GetCurrentProcessId());
+    const std::string base = fs::temp_directory_path().string() + "\\morvane-test-";
+    for (;;) {
+        path_ = base + std::to_string(rng());
+        if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + path_);
+    }
+#else
     std::string tmpl = (fs::temp_directory_path() / "morvane-test-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
+#endif
 }
 
 TTempDir::~TTempDir() {
@@ -27,13 +43,29 @@ TTempDir::~TTempDir() {
          it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_directory(ec) && !it->is_symlink(ec))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+#ifdef _WIN32
+        else  // Windows deletes no read-only file
+            SetFileAttributesA(it->path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
 }
 
 std::vector<std::string> TTempDir::Entries() const {
     std::vector<std::string> names;
+#ifdef _WIN32
+    // By the A calls, so that names are the bytes the core works with.
+    WIN32_FIND_DATAA entry;
+    const HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot list " + path_);
+    do {
+        const std::string name = entry.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+#else
     for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
+#endif
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -50,9 +82,13 @@ std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+#ifdef _WIN32
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+#else
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+#endif
 
-TWorkIn::TWorkIn(const std::string& dir) : previous_(fs::current_path()) {
+TWorkIn::TWorkIn(const std::string& dir) : previous_(fs::current_path().string()) {
     fs::current_path(dir);
 }
 
@@ -61,6 +97,7 @@ TWorkIn::~TWorkIn() {
     fs::current_path(previous_, ec);
 }
 
+#ifndef _WIN32
 namespace {
 
 std::string RunForked(const std::function<std::string()>& body, bool asNobody) {
@@ -95,5 +132,6 @@ std::string RunForked(const std::function<std::string()>& body, bool asNobody) {
 std::string InChild(const std::function<std::string()>& body) { return RunForked(body, false); }
 
 std::string AsNobody(const std::function<std::string()>& body) { return RunForked(body, true); }
+#endif
 
 }  // namespace testfiles

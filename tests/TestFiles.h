@@ -40,6 +40,7 @@ private:
     std::string previous_;
 };
 
+#ifndef _WIN32
 // Runs `body` in a forked child process and returns what it returned (by
 // convention "" for success, else what went wrong).
 std::string InChild(const std::function<std::string()>& body);
@@ -47,5 +48,6 @@ std::string InChild(const std::function<std::string()>& body);
 // The same as the unprivileged user "nobody" (uid and gid 65534), since
 // root ignores permission bits.
 std::string AsNobody(const std::function<std::string()>& body);
+#endif
 
 }  // namespace testfiles

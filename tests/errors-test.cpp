@@ -22,6 +22,7 @@ TEST(Errors, ClassicCodesHaveTheirMessages) {
     }
 }
 
+#ifndef _WIN32  // Windows codes are the classic codes: no map
 TEST(Errors, ErrnoMapsToTheFittingCode) {
     const std::vector<std::pair<int, std::string>> cases = {
         {ENOENT, "Invalid filename"},   {ENOTDIR, "Invalid filename"}, {ENAMETOOLONG, "Invalid filename"},
@@ -38,6 +39,7 @@ TEST(Errors, ErrnoMapsToTheFittingCode) {
     for (const auto& [err, message] : cases)
         EXPECT_EQ(std::string(classgen::EInOutError::FromErrno(err).what()), message) << err;
 }
+#endif
 
 TEST(Errors, AllKindsShareOneBase) {
     const auto throws = [](auto e) {

@@ -19,6 +19,7 @@ constexpr TCodeMessage kMessages[] = {
     {106, "Invalid numeric input"},
 };
 
+#ifndef _WIN32
 struct TErrnoCode {
     int err;
     int code;
@@ -32,6 +33,7 @@ constexpr TErrnoCode kErrnoCodes[] = {
     {EMFILE, 4}, {ENFILE, 4},
     {ENOSPC, 101}, {EDQUOT, 101},
 };
+#endif
 
 }  // namespace
 
@@ -54,11 +56,13 @@ EInOutError EInOutError::FromCode(int code) {
     return EInOutError(code, InOutErrorMessage(code));
 }
 
+#ifndef _WIN32
 EInOutError EInOutError::FromErrno(int err) {
     for (const auto& e : kErrnoCodes)
         if (e.err == err) return FromCode(e.code);
     // Not through the table: errno 5 (EIO) must not read "File access denied".
     return EInOutError(err, "I/O error " + std::to_string(err));
 }
+#endif
 
 }  // namespace classgen

@@ -45,9 +45,12 @@ public:
 
     // The error for one of the classic codes, with its standard message.
     static EInOutError FromCode(int code);
+#ifndef _WIN32
     // The error for a failed system call: errno mapped to a classic code
-    // where one fits, otherwise "I/O error N" with the errno value.
+    // where one fits, otherwise "I/O error N" with the errno value. (Windows
+    // codes need no mapping: they are the classic codes.)
     static EInOutError FromErrno(int err);
+#endif
 
     int ErrorCode() const noexcept { return code_; }
 

@@ -1,10 +1,5 @@
 #include "Commands.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +10,7 @@
 #include "ClassGen.h"
 #include "Environment.h"
 #include "Messages.h"
+#include "System.h"
 #include "TemplateFile.h"
 
 namespace cli {
@@ -55,45 +51,6 @@ bool AskOnTerminal(const std::string& message) {
     return answer == "y" || answer == "yes";
 }
 
-// Why a template cannot be opened, in the words of the system.
-std::string OpenFailureReason(const std::string& name) {
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return SystemError(errno);
-    struct stat st {};
-    std::string reason = "it is held open for writing by another program";
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) reason = "it is a folder";
-    close(fd);
-    return reason;
-}
-
-struct TTemplateBytes {
-    std::string Bytes;
-    int ReadError = 0;  // errno of a failed read; the template ends there
-};
-
-TTemplateBytes ReadWhole(const std::string& name) {
-    TTemplateBytes result;
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        result.ReadError = errno;
-        return result;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0) result.Bytes.append(buf, static_cast<size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else {
-            if (n < 0) result.ReadError = errno;
-            break;
-        }
-    }
-    close(fd);
-    return result;
-}
-
 // Checks one file; true when it has an error (or, strictly, a warning).
 bool CheckOne(const std::string& name, bool strict, std::string& out) {
     try {
@@ -104,12 +61,11 @@ bool CheckOne(const std::string& name, bool strict, std::string& out) {
                "); generation fails with \"" + e.what() + "\"\n";
         return true;
     }
-    const TTemplateBytes file = ReadWhole(name);
+    const TFileBytes file = ReadWholeFile(name);
     std::vector<TDiagnostic> diagnostics = CheckTemplateBytes(file.Bytes);
-    if (file.ReadError != 0)
+    if (!file.ReadError.empty())
         diagnostics.push_back({ESeverity::Warning, file.Bytes.size(),
-                               "cannot read on (" + SystemError(file.ReadError) +
-                                   "): the template ends here",
+                               "cannot read on (" + file.ReadError + "): the template ends here",
                                {}});
     const TLineIndex lines(file.Bytes);
     bool failed = false;
@@ -124,14 +80,16 @@ bool CheckOne(const std::string& name, bool strict, std::string& out) {
 
 int RunGenerate(const TGenerateOptions& options) {
     const classgen::TTagEnvironment env = TagEnvironmentFromProcess();
-    if (!options.Folder.empty() && chdir(options.Folder.c_str()) != 0)
-        throw std::runtime_error("cannot change to folder " + options.Folder + ": " + SystemError(errno));
+    if (!options.Folder.empty()) {
+        const std::string failure = ChangeFolder(options.Folder);
+        if (!failure.empty()) throw std::runtime_error("cannot change to folder " + options.Folder + ": " + failure);
+    }
 
     classgen::TTemplateInputs inputs;
     inputs.ClassName = options.ClassName;
     inputs.AncestorType = options.Base;
     inputs.TemplateChar = options.TemplateChar;
-    const bool terminal = isatty(STDIN_FILENO) == 1;
+    const bool terminal = StandardInputIsTerminal();
     const auto ask = [&](const std::string& message) {
         if (options.Yes) return true;
         if (options.No) return false;

@@ -1,13 +1,13 @@
 #include "Environment.h"
 
-#include <langinfo.h>
-
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <vector>
+
+#include "System.h"
 
 namespace cli {
 
@@ -150,11 +150,6 @@ std::string AsciiLower(std::string s) {
     return s;
 }
 
-std::string Langinfo(nl_item item) {
-    const char* s = nl_langinfo(item);
-    return s ? s : "";
-}
-
 }  // namespace
 
 classgen::TRegionalSettings RegionalFromLanginfo(const TLanginfo& info) {
@@ -178,18 +173,6 @@ classgen::TRegionalSettings RegionalFromLanginfo(const TLanginfo& info) {
     return rs;
 }
 
-TLanginfo LanginfoFromEnvironment() {
-    // A locale that is not installed leaves LC_TIME at "C", as for any program.
-    std::setlocale(LC_TIME, "");
-    TLanginfo info;
-    info.DateFormat = Langinfo(D_FMT);
-    info.TimeFormat = Langinfo(T_FMT);
-    info.TimeFormatAmPm = Langinfo(T_FMT_AMPM);
-    info.AmText = Langinfo(AM_STR);
-    info.PmText = Langinfo(PM_STR);
-    return info;
-}
-
 std::optional<classgen::TLocalTime> ParseSourceDateEpoch(std::string_view text) {
     if (text.empty() || text.size() > 15) return std::nullopt;  // 15 digits: far past year 9999
     long long seconds = 0;
@@ -207,7 +190,7 @@ std::optional<classgen::TLocalTime> ParseSourceDateEpoch(std::string_view text) 
 
 classgen::TTagEnvironment TagEnvironmentFromProcess() {
     classgen::TTagEnvironment env;
-    env.Regional = RegionalFromLanginfo(LanginfoFromEnvironment());
+    env.Regional = UserRegionalSettings();
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch && *epoch) {
         const auto moment = ParseSourceDateEpoch(epoch);

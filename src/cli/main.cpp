@@ -13,6 +13,7 @@
 
 #include "Commands.h"
 #include "Messages.h"
+#include "System.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ std::vector<std::string> ParserArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::UseBinaryOutput();
     CLI::App app("Writes the skeleton of a C++ class template from the templates Morvane.h and Morvane.c.",
                  "morvane-cli");
     app.set_version_flag("--version", "morvane-cli " MORVANE_VERSION);

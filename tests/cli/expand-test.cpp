@@ -110,11 +110,13 @@ TEST(CliExpand, FailuresPrintNothingOnStandardOutput) {
     }
 }
 
+#ifndef _WIN32  // on Windows the user's locale applies: windows-test.cpp
 TEST(CliExpand, SourceDateEpochPinsDateAndTime) {
     // 1700000000 is 2023-11-14 22:13:20 UTC; the C locale writes %m/%d/%y and %H:%M:%S.
     const auto r = Expand("<#date>|<#time>", {}, {"SOURCE_DATE_EPOCH=1700000000"});
     EXPECT_EQ(r.Status, 0) << Describe(r);
     EXPECT_EQ(r.Out, "11/14/23|22:13:20");
 }
+#endif
 
 }  // namespace

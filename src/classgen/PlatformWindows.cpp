@@ -1,0 +1,155 @@
+// The Windows side of the platform seam, on the native file API. Every call
+// that opens, writes or replaces goes through the Win32() table, so tests can
+// make any of them fail on cue.
+//
+// Names are the caller's bytes handed to the A calls unchanged: they are in
+// the ANSI code page, which the programs' manifest sets to UTF-8. Every
+// failure carries the code GetLastError gives, untranslated.
+#include <windows.h>
+
+#include <random>
+#include <string_view>
+
+#include "Errors.h"
+#include "Platform.h"
+#include "Win32.h"
+
+namespace classgen {
+
+namespace {
+
+[[noreturn]] void ThrowCode(DWORD code) { throw EInOutError::FromCode(static_cast<int>(code)); }
+
+// The folder part of a name, with its trailing separator ("" for a bare name,
+// "C:" for a name relative to a drive's current folder).
+std::string FolderPart(const std::string& path) {
+    const size_t sep = path.find_last_of("/\\");
+    if (sep != std::string::npos) return path.substr(0, sep + 1);
+    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+    return "";
+}
+
+class TWindowsTemplateReader : public TTemplateReader {
+public:
+    explicit TWindowsTemplateReader(HANDLE file) : file_(file) {}
+    ~TWindowsTemplateReader() override { Win32().Close(file_); }
+    TWindowsTemplateReader(const TWindowsTemplateReader&) = delete;
+    TWindowsTemplateReader& operator=(const TWindowsTemplateReader&) = delete;
+
+    size_t Read(char* buffer, size_t count) override {
+        DWORD read = 0;
+        const DWORD want = count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
+        if (!Win32().Read(file_, buffer, want, &read)) return 0;  // a read error ends the file
+        return read;
+    }
+
+private:
+    HANDLE file_;
+};
+
+// A private temporary file in the output's folder, moved over the output by
+// Commit and deleted unless committed.
+class TWindowsOutputFile : public TOutputFile {
+public:
+    explicit TWindowsOutputFile(std::string target) : target_(std::move(target)) {
+        static std::minstd_rand rng(std::random_device{}() ^ GetCurrentProcessId());
+        static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        const std::string folder = FolderPart(target_);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = ".morvane-";
+            for (int i = 0; i < 8; ++i) name += kChars[rng() % (sizeof kChars - 1)];
+            path_ = folder + name + ".tmp";
+            // Others may read it meanwhile, but not write it.
+            file_ = Win32().Create(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL);
+            if (file_ != INVALID_HANDLE_VALUE) return;
+            const DWORD code = GetLastError();
+            if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) ThrowCode(code);
+        }
+        ThrowCode(ERROR_FILE_EXISTS);
+    }
+
+    ~TWindowsOutputFile() override {
+        if (file_ != INVALID_HANDLE_VALUE) Win32().Close(file_);
+        if (!committed_) Win32().Delete(path_.c_str());
+    }
+
+    TWindowsOutputFile(const TWindowsOutputFile&) = delete;
+    TWindowsOutputFile& operator=(const TWindowsOutputFile&) = delete;
+
+    void Write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const DWORD want = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+            DWORD written = 0;
+            if (!Win32().Write(file_, bytes.data(), want, &written)) ThrowCode(GetLastError());
+            if (written == 0) ThrowCode(ERROR_DISK_FULL);
+            bytes.remove_prefix(written);
+        }
+    }
+
+    void Commit() override {
+        if (!Win32().Flush(file_)) ThrowCode(GetLastError());
+        const HANDLE file = file_;
+        file_ = INVALID_HANDLE_VALUE;
+        if (!Win32().Close(file)) ThrowCode(GetLastError());
+        // One rename that replaces the output: readers see the old bytes or the
+        // new ones, never a mixture. The temporary file lies in the output's
+        // folder, so this never turns into a copy; write-through returns only
+        // once the rename is on the disk.
+        if (!Win32().Move(path_.c_str(), target_.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            ThrowCode(GetLastError());
+        committed_ = true;
+    }
+
+private:
+    std::string target_;
+    std::string path_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    bool committed_ = false;
+};
+
+class TWindowsPlatform : public TPlatform {
+public:
+    std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) override {
+        // Sharing only reading makes the open fail while another handle holds
+        // the file for writing, and keeps writers out while it is read. A
+        // folder cannot be opened this way either.
+        const HANDLE file = Win32().Create(name.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
+                                           FILE_FLAG_SEQUENTIAL_SCAN);
+        if (file == INVALID_HANDLE_VALUE) return nullptr;
+        return std::make_unique<TWindowsTemplateReader>(file);
+    }
+
+    bool OutputFileExists(const std::string& path) override {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    std::unique_ptr<TOutputFile> CreateOutput(const std::string& path) override {
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            // A name that cannot be a file is refused here, before any
+            // template is read: 3 for a missing folder, 123 for "*" or "?".
+            const DWORD code = GetLastError();
+            if (code != ERROR_FILE_NOT_FOUND) ThrowCode(code);
+        } else {
+            // Replace only what could be written in place: a folder, a
+            // read-only file (both 5) or a file another handle holds for
+            // writing (32) stays as it is.
+            const HANDLE probe = Win32().Create(path.c_str(), GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
+            if (probe == INVALID_HANDLE_VALUE) ThrowCode(GetLastError());
+            Win32().Close(probe);
+        }
+        return std::make_unique<TWindowsOutputFile>(path);
+    }
+};
+
+}  // namespace
+
+TPlatform& Platform() {
+    static TWindowsPlatform platform;
+    return platform;
+}
+
+}  // namespace classgen

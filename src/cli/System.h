@@ -1,0 +1,40 @@
+// The command line's few needs of the operating system, one implementation
+// per system (SystemPosix.cpp, SystemWindows.cpp); the logic that uses them
+// stays the same everywhere.
+#pragma once
+
+#include <string>
+
+#include "Regional.h"
+
+namespace cli {
+
+// Makes standard output and standard error carry bytes exactly as written
+// (on Windows: no CR added before LF).
+void UseBinaryOutput();
+
+// True when standard input is an interactive terminal (on Windows a
+// console; a redirected input, the NUL device included, is none).
+bool StandardInputIsTerminal();
+
+// Makes `folder` the current one; on failure, the system's reason
+// ("No such file or directory"), otherwise "".
+std::string ChangeFolder(const std::string& folder);
+
+// Why a template the expansion cannot open fails, in the system's words or
+// as "it is a folder" / "it is held open for writing by another program".
+std::string OpenFailureReason(const std::string& name);
+
+// A whole file's bytes, read as they are. A failed read ends them:
+// ReadError then holds the system's reason.
+struct TFileBytes {
+    std::string Bytes;
+    std::string ReadError;
+};
+TFileBytes ReadWholeFile(const std::string& name);
+
+// The regional date and time settings of the user: the POSIX locale for
+// LC_TIME, or the user's Windows locale.
+classgen::TRegionalSettings UserRegionalSettings();
+
+}  // namespace cli

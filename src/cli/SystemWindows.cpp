@@ -1,0 +1,90 @@
+#include "System.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <direct.h>
+
+#include "WindowsLocale.h"
+
+namespace cli {
+
+namespace {
+
+std::string SystemError(int err) { return std::strerror(err); }
+
+// One locale text in the ANSI code page, or "" when Windows gives none.
+std::string LocaleText(LCTYPE type) {
+    wchar_t wide[128];
+    const int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, wide, 128);
+    if (n <= 1) return "";
+    char bytes[512];
+    const int m = WideCharToMultiByte(CP_ACP, 0, wide, n - 1, bytes, sizeof bytes, nullptr, nullptr);
+    return m > 0 ? std::string(bytes, static_cast<size_t>(m)) : "";
+}
+
+}  // namespace
+
+void UseBinaryOutput() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+bool StandardInputIsTerminal() {
+    // _isatty is true for any character device, the NUL device too: only a
+    // console counts.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+std::string ChangeFolder(const std::string& folder) {
+    return _chdir(folder.c_str()) == 0 ? "" : SystemError(errno);
+}
+
+std::string OpenFailureReason(const std::string& name) {
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return "it is a folder";
+    const int fd = _open(name.c_str(), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return SystemError(errno);
+    _close(fd);
+    return "it is held open for writing by another program";
+}
+
+TFileBytes ReadWholeFile(const std::string& name) {
+    TFileBytes result;
+    const int fd = _open(name.c_str(), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        result.ReadError = SystemError(errno);
+        return result;
+    }
+    char buf[65536];
+    for (;;) {
+        const int n = _read(fd, buf, sizeof buf);
+        if (n > 0) {
+            result.Bytes.append(buf, static_cast<size_t>(n));
+        } else {
+            if (n < 0) result.ReadError = SystemError(errno);
+            break;
+        }
+    }
+    _close(fd);
+    return result;
+}
+
+classgen::TRegionalSettings UserRegionalSettings() {
+    TWindowsLocaleInfo info;
+    info.ShortDate = LocaleText(LOCALE_SSHORTDATE);
+    info.TimeFormat = LocaleText(LOCALE_STIMEFORMAT);
+    info.TimeSeparator = LocaleText(LOCALE_STIME);
+    info.AmText = LocaleText(LOCALE_S1159);
+    info.PmText = LocaleText(LOCALE_S2359);
+    return RegionalFromWindowsLocale(info);
+}
+
+}  // namespace cli
