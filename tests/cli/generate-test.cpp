@@ -1,6 +1,8 @@
 // morvane-cli generate: the files it writes, the overwrite question on a
 // terminal and for scripts, and its failures.
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -196,6 +198,7 @@ TEST(CliGenerate, AFolderInTheOutputsPlaceIsAccessDenied) {
     EXPECT_FALSE(Exists(dir.Path("Stack.cpp")));
 }
 
+#ifndef _WIN32
 TEST(CliGenerate, TheFileSizeLimitIsAnErrorNotASilentDeath) {
     TTempDir dir;
     std::string big;
@@ -216,5 +219,6 @@ TEST(CliGenerate, TheFileSizeLimitIsAnErrorNotASilentDeath) {
     EXPECT_EQ(ReadFile(dir.Path("Stack.hpp")), "old header");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
 }
+#endif
 
 }  // namespace
