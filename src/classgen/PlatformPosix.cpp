@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <random>
 #include <string_view>
 
@@ -150,6 +151,58 @@ private:
     bool committed_ = false;
 };
 
+// ---- Scratch file (morvane-cli expand holds its output here) ----
+// Unnamed where the file system allows it (O_TMPFILE), so not even SIGKILL
+// leaves it behind; elsewhere a mkstemp file unlinked at once.
+
+class TPosixScratchFile : public TScratchFile {
+public:
+    explicit TPosixScratchFile(int fd) : fd_(fd) {}
+    ~TPosixScratchFile() override { Posix().Close(fd_); }
+    TPosixScratchFile(const TPosixScratchFile&) = delete;
+    TPosixScratchFile& operator=(const TPosixScratchFile&) = delete;
+
+    void Write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = Posix().Write(fd_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ThrowErrno(errno);
+            if (n == 0) ThrowErrno(ENOSPC);
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+    }
+
+    size_t ReadBack(char* buffer, size_t count) override {
+        if (!reading_ && lseek(fd_, 0, SEEK_SET) != 0) ThrowErrno(errno);
+        reading_ = true;
+        for (;;) {
+            const ssize_t n = Posix().Read(fd_, buffer, count);
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) ThrowErrno(errno);
+        }
+    }
+
+private:
+    int fd_;
+    bool reading_ = false;
+};
+
+std::unique_ptr<TScratchFile> CreatePosixScratchFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp && *tmp ? tmp : "/tmp";
+#ifdef O_TMPFILE
+    const int fd = Posix().Open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return std::make_unique<TPosixScratchFile>(fd);
+#endif
+    std::string path = dir + "/.morvane-XXXXXX";
+    const int named = mkostemp(path.data(), O_CLOEXEC);
+    if (named < 0) ThrowErrno(errno);
+    Posix().Unlink(path.c_str());
+    return std::make_unique<TPosixScratchFile>(named);
+}
+
+// ---- end of scratch file ----
+
 class TPosixPlatform : public TPlatform {
 public:
     std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) override {
@@ -195,6 +248,8 @@ public:
             ThrowErrno(ENAMETOOLONG);
         return std::make_unique<TPosixOutputFile>(target, exists ? &st : nullptr);
     }
+
+    std::unique_ptr<TScratchFile> CreateScratchFile() override { return CreatePosixScratchFile(); }
 };
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "Check.h"
 #include "ClassGen.h"
 #include "Environment.h"
 #include "Messages.h"
+#include "Platform.h"
 #include "TemplateFile.h"
 
 namespace cli {
@@ -23,10 +25,18 @@ namespace {
 
 std::string SystemError(int err) { return std::strerror(err); }
 
-void WriteStdout(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-        throw std::runtime_error("cannot write to standard output: " + SystemError(errno));
+[[noreturn]] void StdoutFailed() {
+    throw std::runtime_error("cannot write to standard output: " + SystemError(errno));
 }
+
+void PutStdout(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) StdoutFailed();
+}
+
+void FlushStdout() {
+    if (std::fflush(stdout) != 0) StdoutFailed();
+}
+
 
 // The overwrite question on the terminal: the window's message, its CR LF
 // shown as a plain line break, then a line of answer. Only y or yes agrees.
@@ -66,59 +76,54 @@ std::string OpenFailureReason(const std::string& name) {
     return reason;
 }
 
-struct TTemplateBytes {
-    std::string Bytes;
-    int ReadError = 0;  // errno of a failed read; the template ends there
-};
-
-TTemplateBytes ReadWhole(const std::string& name) {
-    TTemplateBytes result;
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        result.ReadError = errno;
-        return result;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0) result.Bytes.append(buf, static_cast<size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else {
-            if (n < 0) result.ReadError = errno;
-            break;
-        }
-    }
-    close(fd);
-    return result;
-}
-
 // Checks one file; true when it has an error (or, strictly, a warning).
-bool CheckOne(const std::string& name, bool strict, std::string& out) {
+bool CheckOne(const std::string& name, bool strict) {
+    std::unique_ptr<classgen::TTemplateFileSource> source;
     try {
         // Opened exactly as the expansion opens it, so the verdict matches.
-        classgen::TTemplateFileSource probe(name);
+        source = std::make_unique<classgen::TTemplateFileSource>(name);
     } catch (const classgen::EFOpenError& e) {
-        out += name + ": error: cannot open the file (" + OpenFailureReason(name) +
-               "); generation fails with \"" + e.what() + "\"\n";
+        PutStdout(ShowFileName(name) + ": error: cannot open the file (" + OpenFailureReason(name) +
+                  "); generation fails with \"" + ShowBytes(e.what(), std::string::npos) + "\"\n");
         return true;
     }
-    const TTemplateBytes file = ReadWhole(name);
-    std::vector<TDiagnostic> diagnostics = CheckTemplateBytes(file.Bytes);
-    if (file.ReadError != 0)
-        diagnostics.push_back({ESeverity::Warning, file.Bytes.size(),
-                               "cannot read on (" + SystemError(file.ReadError) +
-                                   "): the template ends here",
-                               {}});
-    const TLineIndex lines(file.Bytes);
     bool failed = false;
-    for (const TDiagnostic& d : diagnostics) {
-        out += FormatDiagnostic(name, lines, d);
+    CheckTemplate(*source, [&](const TDiagnostic& d) {
+        PutStdout(FormatDiagnostic(name, d));
         failed = failed || d.Severity == ESeverity::Error || (strict && d.Severity == ESeverity::Warning);
-    }
+    });
     return failed;
 }
+
+// Expanded text held back until the expansion has succeeded, so a failure
+// prints nothing: in memory up to a bound, past it in a scratch file.
+class THeldOutput : public classgen::TOutputSink {
+public:
+    static constexpr size_t kInMemory = 4 * 1024 * 1024;
+
+    void Write(std::string_view bytes) override {
+        if (!file_ && bytes.size() <= kInMemory - memory_.size()) {
+            memory_ += bytes;
+            return;
+        }
+        if (!file_) file_ = classgen::Platform().CreateScratchFile();
+        file_->Write(bytes);
+    }
+
+    void CopyToStdout() {
+        PutStdout(memory_);
+        if (file_) {
+            std::unique_ptr<char[]> block(new char[kBlock]);
+            while (const size_t n = file_->ReadBack(block.get(), kBlock)) PutStdout(std::string_view(block.get(), n));
+        }
+        FlushStdout();
+    }
+
+private:
+    static constexpr size_t kBlock = 256 * 1024;
+    std::string memory_;
+    std::unique_ptr<classgen::TScratchFile> file_;
+};
 
 }  // namespace
 
@@ -154,9 +159,10 @@ int RunExpand(const TExpandOptions& options) {
     inputs.AncestorType = options.Base;
     inputs.TemplateChar = options.TemplateChar;
     inputs.HasBase = !inputs.AncestorType.empty();
-    const std::string text = classgen::ExpandTemplate(
-        options.Template, [&](std::string_view name) { return classgen::TagValue(name, inputs, env); });
-    WriteStdout(text);
+    THeldOutput held;
+    classgen::ExpandTemplate(
+        options.Template, [&](std::string_view name) { return classgen::TagValue(name, inputs, env); }, held);
+    held.CopyToStdout();
     return 0;
 }
 
@@ -165,9 +171,8 @@ int RunCheck(const TCheckOptions& options) {
     if (files.empty()) files = {"Morvane.h", "Morvane.c"};
     bool failed = false;
     for (const std::string& name : files) {
-        std::string out;
-        failed = CheckOne(name, options.Strict, out) || failed;
-        WriteStdout(out);
+        failed = CheckOne(name, options.Strict) || failed;
+        FlushStdout();
     }
     return failed ? 1 : 0;
 }

@@ -40,14 +40,19 @@ TEST(CliCheck, ReportsEachProblemAtItsLineAndColumn) {
          0,
          "Morvane.h:1:7: warning: unknown tag '1' will be replaced by nothing\n"
          "Morvane.h:1:7: note: a tag name starts with a letter or '_'; any other byte is a name of its own\n"},
-        {"faulty escapes fail the generation",
+        // The generation stops at its first failure, and so does the check.
+        {"a faulty escape fails the generation",
          "x\n<#body 50%>\n<#include \"a %4g\">",
          1,
          "Morvane.h:2:8: warning: '50%' after the tag name belongs to the tag and is dropped from the output\n"
          "Morvane.h:2:10: error: bad '%' escape in a tag parameter; generation fails with \"Error decoding "
          "URL style (%XX) encoded string at position 3\"\n"
          "Morvane.h:2:10: note: in a tag's parameters, write '%%' for a '%' sign; any other '%' must be "
-         "followed by two hexadecimal digits\n"
+         "followed by two hexadecimal digits\n"},
+        {"an escape that is not hexadecimal",
+         "x\n<#body 50%%>\n<#include \"a %4g\">",
+         1,
+         "Morvane.h:2:8: warning: '50%%' after the tag name belongs to the tag and is dropped from the output\n"
          "Morvane.h:3:11: warning: '\"a %4g\"' after the tag name belongs to the tag and is dropped from "
          "the output\n"
          "Morvane.h:3:14: error: bad '%' escape in a tag parameter; generation fails with \"Invalid URL "
