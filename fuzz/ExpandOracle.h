@@ -26,8 +26,8 @@ inline std::optional<std::string> StackTag(std::string_view name) {
     return classgen::TagValue(name, in);
 }
 
-// Runs one expansion: "text:..." or "Kind:message", after the names that
-// TagValue was asked for.
+// Runs one expansion: the names TagValue was asked for, then "text:..." or
+// "Kind:message".
 template <class TExpandFn>
 std::string Outcome(TExpandFn&& expand) {
     std::string names;
@@ -45,7 +45,7 @@ std::string Outcome(TExpandFn&& expand) {
     } catch (const classgen::EConvertError& e) {
         result = std::string("EConvertError:") + e.what();
     }
-    return "names:" + names + "|" + result;
+    return "names:" + names + '\x02' + result;  // a name never holds a control byte
 }
 
 // A reader that hands out a string's bytes in reads of the given sizes, in turn.
@@ -130,7 +130,7 @@ inline std::string Predict(std::string_view bytes) {
 }
 
 inline std::string WithoutNames(const std::string& outcome) {
-    return outcome.substr(outcome.find('|') + 1);
+    return outcome.substr(outcome.find('\x02') + 1);
 }
 
 // Every way of expanding `bytes` (also written to `path`) against the

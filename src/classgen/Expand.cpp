@@ -106,7 +106,11 @@ private:
         // The closing ">" is the first one preceded, within the body, by an
         // even number of double quotes and, separately, of apostrophes.
         bool closed = false, oddQuotes = false, oddApostrophes = false;
-        while (More()) {
+        if (p_ != end_ && *p_ == '>') {  // no body: most tags
+            closed = true;
+            ++p_;
+        }
+        while (!closed && More()) {
             const char* q = p_;
             for (; q != end_; ++q) {
                 const char c = *q;

@@ -122,6 +122,7 @@ void TTagParamChecker::Fault(TParamFault::EKind kind) {
 }
 
 std::optional<TParamFault> TTagParamChecker::Finish() {
+    if (offset_ == 0) return std::nullopt;  // an empty body: most tags
     if (inBlanks_) state_ = beforeBlanks_;
     switch (state_.Split) {
         case ESplit::Quoted:
