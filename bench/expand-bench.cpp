@@ -23,8 +23,9 @@ const classgen::TTemplateInputs kInputs{"Stack", "List", "T", true};
 
 const classgen::TTagEnvironment kEnvironment{};
 
-// As the programs call it: inputs and environment settled once per command.
-std::optional<std::string> Tag(std::string_view name) { return classgen::TagValue(name, kInputs, kEnvironment); }
+// As the programs call it, for one command.
+const classgen::TTagValues kValues(kInputs, kEnvironment);
+std::optional<std::string> Tag(std::string_view name) { return kValues(name); }
 
 // Sparse: lines of 70 bytes (CR LF included); every 14th holds four tags.
 // Dense: a tag every 15 bytes or so. Neither has a blank after a "<", so

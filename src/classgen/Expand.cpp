@@ -41,6 +41,10 @@ private:
     bool Refill() {
         if (ended_) return false;
         Report();
+        if (!name_.empty() && name_.data() != nameCopy_.data()) {
+            nameCopy_.assign(name_.begin(), name_.end());
+            name_ = nameCopy_;
+        }
         runOffset_ += static_cast<size_t>(end_ - run_);
         const std::string_view run = src_.NextRun();
         if (run.empty()) {
@@ -135,24 +139,35 @@ private:
         }
         if (fault) ThrowParamFault(*fault);
         if (const auto value = tagValue_(name_)) out_.Write(*value);
+        name_ = {};
     }
 
-    // An identifier, one byte, or nothing at the end of the template.
+    // An identifier, one byte, or nothing at the end of the template. The
+    // name stays where it is in the run, unless it spans runs or the run
+    // goes before the tag ends (see Refill).
     void ReadName() {
-        name_.clear();
         const bool any = More();
         const size_t nameOffset = Offset();
+        name_ = {};
         if (any) {
-            const char first = *p_++;
-            name_ += first;
-            if (IsIdentStart(first)) {
-                for (;;) {
-                    const char* q = p_;
-                    while (q != end_ && IsIdentCont(*q)) ++q;
-                    name_.append(p_, q);
-                    p_ = q;
-                    if (q != end_ || !Refill()) break;
+            const char* start = p_++;
+            if (IsIdentStart(*start)) {
+                while (p_ != end_ && IsIdentCont(*p_)) ++p_;
+                if (p_ == end_) {
+                    nameCopy_.assign(start, p_);
+                    while (Refill()) {
+                        const char* q = p_;
+                        while (q != end_ && IsIdentCont(*q)) ++q;
+                        nameCopy_.append(p_, q);
+                        p_ = q;
+                        if (q != end_) break;
+                    }
+                    name_ = nameCopy_;
+                } else {
+                    name_ = std::string_view(start, static_cast<size_t>(p_ - start));
                 }
+            } else {
+                name_ = std::string_view(start, 1);
             }
         }
         if (listener_) {
@@ -166,7 +181,8 @@ private:
     TBufferedSink out_;
     TExpandListener* listener_;
     TTagParamChecker params_;
-    std::string name_;
+    std::string_view name_;           // the current tag's name
+    std::string nameCopy_;            // its bytes, once the run they were in is gone
     const char* run_ = nullptr;       // the current run
     const char* end_ = nullptr;
     const char* p_ = nullptr;         // the next byte

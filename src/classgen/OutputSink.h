@@ -37,8 +37,13 @@ public:
 
     void Write(const char* p, size_t n) {
         if (n <= kSize - len_) {
-            std::char_traits<char>::copy(buf_.get() + len_, p, n);
+            char* to = buf_.get() + len_;
             len_ += n;
+            if (n > 16) {
+                std::char_traits<char>::copy(to, p, n);
+                return;
+            }
+            while (n--) *to++ = *p++;  // a short piece: cheaper than a call
             return;
         }
         Flush();

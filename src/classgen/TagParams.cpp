@@ -121,8 +121,7 @@ void TTagParamChecker::Fault(TParamFault::EKind kind) {
     state_.FaultParamStart = state_.ParamStart;
 }
 
-std::optional<TParamFault> TTagParamChecker::Finish() {
-    if (offset_ == 0) return std::nullopt;  // an empty body: most tags
+std::optional<TParamFault> TTagParamChecker::FinishBody() {
     if (inBlanks_) state_ = beforeBlanks_;
     switch (state_.Split) {
         case ESplit::Quoted:

@@ -31,7 +31,10 @@ public:
     }
     void Feed(char c);
     // The body has ended: its first fault, if any. Starts the next body.
-    std::optional<TParamFault> Finish();
+    std::optional<TParamFault> Finish() {
+        if (offset_ == 0) return std::nullopt;  // an empty body: most tags
+        return FinishBody();
+    }
     // Body offset of the latest "%" that began an escape: where a fault
     // found later points (for tools that show where it stands).
     size_t LastEscape() const { return state_.PercentAt; }
@@ -54,6 +57,7 @@ private:
         size_t FaultParamStart = 0;
     };
 
+    std::optional<TParamFault> FinishBody();
     void Step(char c);
     void Decode(char c);
     void EndParam();

@@ -23,16 +23,23 @@ size_t WindowCut(const char* window) {
 }  // namespace
 
 size_t CountLineFeeds(const char* p, size_t n) {
-    // Eight bytes at a time: a byte of x is zero exactly where p held an LF.
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kLf = 0x0A0A0A0A0A0A0A0AULL;
     size_t count = 0, i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        const uint64_t x = word ^ kLf;
-        const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-        count += static_cast<size_t>(__builtin_popcountll(zero));
+#if defined(__GNUC__)
+    // Sixteen bytes at a time: each lane that holds an LF compares as -1;
+    // the lanes are summed before any of them can overflow.
+    typedef signed char TVector __attribute__((vector_size(16)));
+    const TVector lf = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
+                        '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
+    while (n - i >= 16) {
+        TVector sum = {};
+        for (int round = 0; round < 127 && n - i >= 16; ++round, i += 16) {
+            TVector v;
+            std::memcpy(&v, p + i, 16);
+            sum += v == lf;
+        }
+        for (int lane = 0; lane < 16; ++lane) count += static_cast<size_t>(-sum[lane]);
     }
+#endif
     for (; i < n; ++i) count += p[i] == '\n';
     return count;
 }

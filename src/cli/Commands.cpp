@@ -103,6 +103,7 @@ public:
 
     void Write(std::string_view bytes) override {
         if (!file_ && bytes.size() <= kInMemory - memory_.size()) {
+            if (memory_.empty()) memory_.reserve(kInMemory);  // pages are taken only as they fill
             memory_ += bytes;
             return;
         }
@@ -159,9 +160,10 @@ int RunExpand(const TExpandOptions& options) {
     inputs.AncestorType = options.Base;
     inputs.TemplateChar = options.TemplateChar;
     inputs.HasBase = !inputs.AncestorType.empty();
+    const classgen::TTagValues values(inputs, env);
     THeldOutput held;
     classgen::ExpandTemplate(
-        options.Template, [&](std::string_view name) { return classgen::TagValue(name, inputs, env); }, held);
+        options.Template, std::cref(values), held);
     held.CopyToStdout();
     return 0;
 }
