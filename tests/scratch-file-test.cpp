@@ -2,10 +2,12 @@
 // whole, and nothing left behind, also where unnamed files are unsupported.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "Errors.h"
@@ -67,6 +69,30 @@ TEST_F(ScratchFile, FallsBackToANamedFileUnlinkedAtOnce) {
     EXPECT_TRUE(RoundTrip(Bytes()) == Bytes());
     EXPECT_EQ(unlinked, 1);
     EXPECT_EQ(dir_.Entries(), std::vector<std::string>{});
+}
+
+// Standard output is a regular file (the kernel copies), or one opened for
+// appending, which the kernel's copy refuses (read back and written).
+TEST_F(ScratchFile, SendsEverythingToStandardOutput) {
+    for (const int append : {0, O_APPEND}) {
+        const std::string out = dir_.Path("out");
+        testfiles::WriteFile(out, "before|");
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        const int fd = open(out.c_str(), O_WRONLY | append);
+        if (!append) lseek(fd, 0, SEEK_END);
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
+        {
+            const auto file = classgen::Platform().CreateScratchFile();
+            file->Write(Bytes());
+            file->Write("|after");
+            file->SendToStandardOutput();
+        }
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        EXPECT_TRUE(testfiles::ReadFile(out) == "before|" + Bytes() + "|after") << append;
+    }
 }
 
 TEST_F(ScratchFile, FailuresAreInOutErrors) {

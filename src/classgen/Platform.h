@@ -46,6 +46,10 @@ public:
     // Reads back what was written, from its start on the first call; 0 at
     // the end. Nothing may be written after the first call.
     virtual size_t ReadBack(char* buffer, size_t count) = 0;
+    // Copies everything written to the process's standard output, in the
+    // system's cheapest way; instead of ReadBack, never after it. (The C
+    // stream stdout must have been flushed.)
+    virtual void SendToStandardOutput() = 0;
 };
 
 class TPlatform {

@@ -2,6 +2,7 @@
 // Posix() table, so tests can make any of them fail on cue.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,6 +180,29 @@ public:
             const ssize_t n = Posix().Read(fd_, buffer, count);
             if (n >= 0) return static_cast<size_t>(n);
             if (errno != EINTR) ThrowErrno(errno);
+        }
+    }
+
+    void SendToStandardOutput() override {
+        // In the kernel, without a trip through this process; where the
+        // output does not take that (some devices), by reading back.
+        off_t from = 0;
+        for (;;) {
+            const ssize_t n = sendfile(STDOUT_FILENO, fd_, &from, 1 << 30);
+            if (n > 0) continue;
+            if (n == 0) return;
+            if (errno == EINTR) continue;
+            if (from != 0 || (errno != EINVAL && errno != ENOSYS)) ThrowErrno(errno);
+            break;
+        }
+        char block[65536];
+        while (const size_t n = ReadBack(block, sizeof block)) {
+            for (size_t done = 0; done < n;) {
+                const ssize_t w = Posix().Write(STDOUT_FILENO, block + done, n - done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) ThrowErrno(w < 0 ? errno : ENOSPC);
+                done += static_cast<size_t>(w);
+            }
         }
     }
 

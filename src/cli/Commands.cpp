@@ -113,15 +113,16 @@ public:
 
     void CopyToStdout() {
         PutStdout(memory_);
-        if (file_) {
-            std::unique_ptr<char[]> block(new char[kBlock]);
-            while (const size_t n = file_->ReadBack(block.get(), kBlock)) PutStdout(std::string_view(block.get(), n));
-        }
         FlushStdout();
+        if (!file_) return;
+        try {
+            file_->SendToStandardOutput();
+        } catch (const classgen::EInOutError& e) {
+            throw std::runtime_error(std::string("cannot write to standard output: ") + e.what());
+        }
     }
 
 private:
-    static constexpr size_t kBlock = 256 * 1024;
     std::string memory_;
     std::unique_ptr<classgen::TScratchFile> file_;
 };
