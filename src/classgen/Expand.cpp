@@ -24,11 +24,10 @@ public:
 
     void Run() {
         while (More()) {
-            const auto* less = static_cast<const char*>(std::memchr(p_, '<', end_ - p_));
-            const char* stop = less ? less : end_;
+            const char* stop = FindLess();
             out_.Write(p_, static_cast<size_t>(stop - p_));
             p_ = stop;
-            if (less) Less();
+            if (stop != end_) Less();
         }
         Report();
         out_.Flush();
@@ -58,6 +57,17 @@ private:
     }
 
     size_t Offset() const { return runOffset_ + static_cast<size_t>(p_ - run_); }
+
+    // The next "<" in the run, or its end. Between tags that stand close
+    // together a plain look is cheaper than a call.
+    const char* FindLess() const {
+        const char* q = p_;
+        const char* near = end_ - q > 16 ? q + 16 : end_;
+        while (q != near && *q != '<') ++q;
+        if (q != near || q == end_) return q;
+        const void* less = std::memchr(q, '<', static_cast<size_t>(end_ - q));
+        return less ? static_cast<const char*>(less) : end_;
+    }
 
     // Hands the bytes taken since the last report to the listener.
     void Report() {

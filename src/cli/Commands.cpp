@@ -107,8 +107,13 @@ public:
             memory_ += bytes;
             return;
         }
-        if (!file_) file_ = classgen::Platform().CreateScratchFile();
-        file_->Write(bytes);
+        try {
+            if (!file_) file_ = classgen::Platform().CreateScratchFile();
+            file_->Write(bytes);
+        } catch (const classgen::EInOutError& e) {
+            throw std::runtime_error(std::string("cannot hold the output back in a temporary file (see TMPDIR): ") +
+                                     e.what());
+        }
     }
 
     void CopyToStdout() {

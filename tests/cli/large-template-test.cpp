@@ -81,7 +81,14 @@ TEST(LargeTemplate, FailureAfterMuchOutputPrintsNothingAndLeavesNoScratchFile) {
     EXPECT_EQ(r.Out.size(), 0u);
     EXPECT_EQ(r.Err, "morvane-cli: Invalid URL encoded character (%zz) at position 1.\n");
 
+    // Nowhere to hold the output back: a clear error, and still nothing printed.
     args[1] = "good.h";
+    r = RunCli(args, {.Folder = dir.Path(), .Env = {kAsan, "TMPDIR=" + scratch.Path("missing")}});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out.size(), 0u);
+    EXPECT_EQ(r.Err,
+              "morvane-cli: cannot hold the output back in a temporary file (see TMPDIR): File not found.\n");
+
     r = RunCli(args, {.Folder = dir.Path(), .Env = env});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_TRUE(r.Out == Expanded(text)) << r.Out.size() << " bytes";
