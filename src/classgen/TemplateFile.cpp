@@ -97,13 +97,13 @@ void TTemplateFileSource::StartWindow() {
     const size_t cut = WindowCut(buf_.get() + window_);
     if (cut == kNone) Fail(window_, line_);
     cut_ = window_ + cut;
-    windowLines_ = static_cast<int>(CountLineFeeds(buf_.get() + window_, cut));
+    windowLines_ = CountLineFeeds(buf_.get() + window_, cut);
 }
 
 void TTemplateFileSource::MeetNul() {
     // A NUL that starts a window has just been tested with it.
     if (pos_ == window_) return;
-    const int line = line_ + static_cast<int>(CountLineFeeds(buf_.get() + window_, pos_ - window_));
+    const size_t line = line_ + CountLineFeeds(buf_.get() + window_, pos_ - window_);
     Fill(pos_);
     if (len_ - pos_ >= kWindowSize && WindowCut(buf_.get() + pos_) == kNone) Fail(pos_, line);
 }
@@ -146,7 +146,7 @@ void TTemplateFileSource::Compact(size_t keep) {
     if (nul_ != kNone) nul_ -= keep;
 }
 
-void TTemplateFileSource::Fail(size_t at, int line) {
+void TTemplateFileSource::Fail(size_t at, size_t line) {
     fault_ = TWindowFault{base_ + at, line, buf_[at] == '\0'};
     throw EParserError("Line too long on line " + std::to_string(line));
 }

@@ -43,7 +43,7 @@ public:
     // The window that failed, once NextRun has thrown EParserError.
     struct TWindowFault {
         size_t Offset;  // its first byte
-        int Line;       // that byte's line
+        size_t Line;    // that byte's line
         bool AtNul;     // it starts at the template's first NUL byte
     };
     const std::optional<TWindowFault>& WindowFault() const { return fault_; }
@@ -64,7 +64,7 @@ private:
     void Fill(size_t from);    // until 4096 bytes from `from` are held or the file ends
     size_t ReadMore();         // one read after what is held; 0 at the end
     void Compact(size_t keep); // drops the bytes before buffer index `keep`
-    [[noreturn]] void Fail(size_t at, int line);
+    [[noreturn]] void Fail(size_t at, size_t line);
 
     std::unique_ptr<TTemplateReader> reader_;
     std::unique_ptr<char[]> buf_;
@@ -75,8 +75,8 @@ private:
     size_t cut_ = 0;           // start of the next window
     size_t nul_;               // the first NUL held, or npos
     size_t nulSearched_ = 0;   // bytes before this index hold no NUL
-    int line_ = 1;             // line of the current window's first byte
-    int windowLines_ = 0;      // LFs in the current window
+    size_t line_ = 1;          // line of the current window's first byte
+    size_t windowLines_ = 0;   // LFs in the current window
     bool eof_ = false;
     bool ended_ = false;
     bool endedAtNul_ = false;

@@ -87,7 +87,7 @@ TEST(LargeTemplate, FailureAfterMuchOutputPrintsNothingAndLeavesNoScratchFile) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Out.size(), 0u);
     EXPECT_EQ(r.Err,
-              "morvane-cli: cannot hold the output back in a temporary file (see TMPDIR): File not found.\n");
+              "morvane-cli: cannot hold the output back in a temporary file (see TMPDIR): Invalid filename.\n");
 
     r = RunCli(args, {.Folder = dir.Path(), .Env = env});
     EXPECT_EQ(r.Status, 0) << r.Err;
