@@ -2,7 +2,9 @@
 // Posix() table, so tests can make any of them fail on cue.
 #include <fcntl.h>
 #include <sys/file.h>
+#if defined(__linux__)
 #include <sys/sendfile.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,8 +186,9 @@ public:
     }
 
     void SendToStandardOutput() override {
+#if defined(__linux__)
         // In the kernel, without a trip through this process; where the
-        // output does not take that (some devices), by reading back.
+        // output does not take that (one opened for appending), by reading back.
         off_t from = 0;
         for (;;) {
             const ssize_t n = sendfile(STDOUT_FILENO, fd_, &from, 1 << 30);
@@ -195,6 +198,7 @@ public:
             if (from != 0 || (errno != EINVAL && errno != ENOSYS)) ThrowErrno(errno);
             break;
         }
+#endif
         char block[65536];
         while (const size_t n = ReadBack(block, sizeof block)) {
             for (size_t done = 0; done < n;) {
