@@ -10,6 +10,9 @@ namespace classgen {
 namespace {
 
 // Large reads, few system calls; a window is at most 4096 of these bytes.
+// The buffer starts small (most templates are) and grows while the file
+// goes on.
+constexpr size_t kFirstBufferSize = 16 * 1024;
 constexpr size_t kBufferSize = 256 * 1024;
 constexpr size_t kNone = static_cast<size_t>(-1);
 
@@ -59,7 +62,7 @@ TTemplateFileSource::TTemplateFileSource(const std::string& fileName)
 
 TTemplateFileSource::TTemplateFileSource(std::unique_ptr<TTemplateReader> reader)
     : reader_(std::move(reader)), nul_(kNone) {
-    if (reader_) buf_.reset(new char[kBufferSize]);
+    if (reader_) buf_.reset(new char[capacity_ = kFirstBufferSize]);
 }
 
 TTemplateFileSource::~TTemplateFileSource() = default;
@@ -110,8 +113,14 @@ void TTemplateFileSource::MeetNul() {
 
 void TTemplateFileSource::Fill(size_t from) {
     if (len_ - from >= kWindowSize || eof_) return;
-    if (kBufferSize - from < kWindowSize) {
+    if (capacity_ - from < kWindowSize) {
         const size_t keep = window_ < from ? window_ : from;
+        if (capacity_ < kBufferSize) {
+            std::unique_ptr<char[]> bigger(new char[capacity_ * 2]);
+            std::memcpy(bigger.get() + keep, buf_.get() + keep, len_ - keep);
+            buf_ = std::move(bigger);
+            capacity_ *= 2;
+        }
         Compact(keep);
         from -= keep;
     }
@@ -120,8 +129,8 @@ void TTemplateFileSource::Fill(size_t from) {
 }
 
 size_t TTemplateFileSource::ReadMore() {
-    if (eof_ || len_ == kBufferSize) return 0;
-    const size_t n = reader_->Read(buf_.get() + len_, kBufferSize - len_);
+    if (eof_ || len_ == capacity_) return 0;
+    const size_t n = reader_->Read(buf_.get() + len_, capacity_ - len_);
     if (n == 0) {
         eof_ = true;
         return 0;

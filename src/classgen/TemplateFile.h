@@ -68,6 +68,7 @@ private:
 
     std::unique_ptr<TTemplateReader> reader_;
     std::unique_ptr<char[]> buf_;
+    size_t capacity_ = 0;      // bytes buf_ can hold
     size_t len_ = 0;           // bytes held
     size_t base_ = 0;          // file offset of buf_[0]
     size_t pos_ = 0;           // start of the next run

@@ -38,7 +38,7 @@ std::string Expanded(const std::string& text) {
 TEST(LargeTemplate, MemoryDoesNotGrowWithTheTemplate) {
     TTempDir dir;
     WriteFile(dir.Path("small.h"), LargeTemplate(1000));
-    const std::string large = LargeTemplate(16 << 20);
+    const std::string large = LargeTemplate(12 << 20);
     WriteFile(dir.Path("large.h"), large);
     const auto peak = [&](const std::string& name, const std::vector<std::string>& command) {
         WriteFile(dir.Path("Morvane.h"), testfiles::ReadFile(dir.Path(name)));
@@ -61,8 +61,8 @@ TEST(LargeTemplate, MemoryDoesNotGrowWithTheTemplate) {
         SCOPED_TRACE(command[0]);
         const long growth = peak("large.h", command) - peak("small.h", command);
         // The output held in memory (4 MiB) and the reading and writing
-        // buffers, but nothing in proportion to the 16 MiB template.
-        EXPECT_LT(growth, 12 * 1024) << "KiB more for the large template";
+        // buffers, but nothing in proportion to the 12 MiB template.
+        EXPECT_LT(growth, 9 * 1024) << "KiB more for the large template";
     }
 }
 
