@@ -1,14 +1,20 @@
-// Cross-checks the two ways a template is read: the expansion of its bytes
-// in memory, ordered by where each failure stands, must give exactly what
-// reading the file through its window gives (same text, or same error).
+// Holds the fast engine to the plain reference expander. The same bytes go
+// through both, from memory and from a file (the engine also through reads
+// of uneven sizes); each must give the same text and the same names asked
+// for, or the same error.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ClassGen.h"
 #include "Expand.h"
+#include "Reference.h"
 #include "TagParams.h"
 #include "TemplateFile.h"
 
@@ -20,40 +26,132 @@ inline std::optional<std::string> StackTag(std::string_view name) {
     return classgen::TagValue(name, in);
 }
 
-// "text:..." or "Kind:message", predicted from the bytes alone.
+// Runs one expansion: the names TagValue was asked for, then "text:..." or
+// "Kind:message".
+template <class TExpandFn>
+std::string Outcome(TExpandFn&& expand) {
+    std::string names;
+    const classgen::TTagValueFn tag = [&](std::string_view name) {
+        names.append(name).append(1, '\x01');
+        return StackTag(name);
+    };
+    std::string result;
+    try {
+        result = "text:" + expand(tag);
+    } catch (const classgen::EParserError& e) {
+        result = std::string("EParserError:") + e.what();
+    } catch (const classgen::EWebBrokerException& e) {
+        result = std::string("EWebBrokerException:") + e.what();
+    } catch (const classgen::EConvertError& e) {
+        result = std::string("EConvertError:") + e.what();
+    }
+    return "names:" + names + '\x02' + result;  // a name never holds a control byte
+}
+
+// A reader that hands out a string's bytes in reads of the given sizes, in turn.
+class TChunkReader : public classgen::TTemplateReader {
+public:
+    TChunkReader(std::string bytes, std::vector<size_t> sizes)
+        : bytes_(std::move(bytes)), sizes_(std::move(sizes)) {}
+    size_t Read(char* buffer, size_t count) override {
+        size_t n = std::min({count, bytes_.size() - pos_, sizes_[turn_++ % sizes_.size()]});
+        std::copy_n(bytes_.data() + pos_, n, buffer);
+        pos_ += n;
+        return n;
+    }
+
+private:
+    std::string bytes_;
+    std::vector<size_t> sizes_;
+    size_t pos_ = 0, turn_ = 0;
+};
+
+// Read sizes drawn from `seed`: tiny, around the window, and large.
+inline std::vector<size_t> ReadSizes(uint64_t seed) {
+    static constexpr size_t kSizes[] = {1, 2, 3, 5, 17, 100, 4095, 4096, 4097, 8191, 65536, 1 << 20};
+    std::vector<size_t> sizes;
+    for (int i = 0; i < 5; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        sizes.push_back(kSizes[(seed >> 33) % std::size(kSizes)]);
+    }
+    return sizes;
+}
+
+inline std::string EngineText(std::string_view bytes) {
+    return Outcome([&](const classgen::TTagValueFn& tag) { return classgen::ExpandText(bytes, tag); });
+}
+
+inline std::string ReferenceText(std::string_view bytes) {
+    return Outcome([&](const classgen::TTagValueFn& tag) { return reference::ExpandText(bytes, tag); });
+}
+
+inline std::string EngineFile(const std::string& path) {
+    return Outcome([&](const classgen::TTagValueFn& tag) { return classgen::ExpandTemplate(path, tag); });
+}
+
+inline std::string ReferenceFile(const std::string& path) {
+    return Outcome([&](const classgen::TTagValueFn& tag) { return reference::ExpandFile(path, tag); });
+}
+
+inline std::string EngineChunks(const std::string& bytes, const std::vector<size_t>& sizes) {
+    return Outcome([&](const classgen::TTagValueFn& tag) {
+        classgen::TTemplateFileSource src(std::make_unique<TChunkReader>(bytes, sizes));
+        classgen::TStringSink out;
+        classgen::Expand(src, tag, out);
+        return out.Text;
+    });
+}
+
+// The file's outcome predicted from its bytes alone: the reference's
+// in-memory expansion, with the window failures placed where they stand
+// (a window is tested on reaching its first byte, a tag's parameters at its
+// closing ">" or at the template's end). Names are left out: they depend
+// on how far the expansion went.
 inline std::string Predict(std::string_view bytes) {
-    struct TFirstFault : classgen::TExpandListener {
+    struct TFirstFault : reference::TTagObserver {
         std::optional<std::string> error;
         size_t at = 0;
-        void OnTag(const classgen::TTagEvent& tag) override {
+        void OnTag(const reference::TTagEvent& tag) override {
             if (error) return;
-            if (auto fault = classgen::FindParamFault(tag.Body)) {
+            if (auto fault = reference::FindParamFault(tag.Body)) {
                 const bool web = fault->Kind == classgen::TParamFault::EKind::WebBroker;
                 error = (web ? "EWebBrokerException:" : "EConvertError:") + fault->Message;
-                at = tag.Closed ? tag.End - 1 : tag.End;  // its ">" or the template's end
+                at = tag.Closed ? tag.End - 1 : tag.End;
             }
         }
-        bool DecodesParams() const override { return false; }
     } first;
-    const std::string text = classgen::ExpandText(bytes, StackTag, &first);
-    const auto window = classgen::FindWindowFault(bytes);
-    // A window is tested on reaching its first byte, before anything there.
+    first.decode = false;
+    const std::string text = reference::ExpandText(bytes, StackTag, &first);
+    const auto window = reference::FindWindowFault(bytes);
     if (window && (!first.error || window->Offset <= first.at))
         return "EParserError:Line too long on line " + std::to_string(window->Line);
     if (first.error) return *first.error;
     return "text:" + text;
 }
 
-inline std::string ExpandFileOutcome(const std::string& path) {
-    try {
-        return "text:" + classgen::ExpandTemplate(path, StackTag);
-    } catch (const classgen::EParserError& e) {
-        return std::string("EParserError:") + e.what();
-    } catch (const classgen::EWebBrokerException& e) {
-        return std::string("EWebBrokerException:") + e.what();
-    } catch (const classgen::EConvertError& e) {
-        return std::string("EConvertError:") + e.what();
-    }
+inline std::string WithoutNames(const std::string& outcome) {
+    return outcome.substr(outcome.find('\x02') + 1);
+}
+
+// Every way of expanding `bytes` (also written to `path`) against the
+// reference; empty when all agree, else what differed.
+inline std::string Disagreement(const std::string& bytes, const std::string& path, uint64_t seed) {
+    const std::string refText = ReferenceText(bytes);
+    const std::string refFile = ReferenceFile(path);
+    const struct {
+        const char* what;
+        std::string expected, actual;
+    } checks[] = {
+        {"engine in memory vs reference in memory", refText, EngineText(bytes)},
+        {"engine file vs reference file", refFile, EngineFile(path)},
+        {"engine through uneven reads vs reference file", refFile, EngineChunks(bytes, ReadSizes(seed))},
+        {"reference file vs prediction from the bytes", Predict(bytes), WithoutNames(refFile)},
+    };
+    for (const auto& c : checks)
+        if (c.expected != c.actual)
+            return std::string(c.what) + "\n expected: " + c.expected.substr(0, 200) +
+                   "\n actual:   " + c.actual.substr(0, 200);
+    return "";
 }
 
 }  // namespace oracle

@@ -1,6 +1,7 @@
 // Random templates built from the pieces that matter (tags, quotes, "%",
-// blanks, NULs, very long lines), each read from a file and predicted from
-// its bytes in memory: the two must agree exactly.
+// blanks, NULs, very long lines), each expanded by the engine (from memory,
+// from the file, and through reads of uneven sizes) and by the plain
+// reference: all must agree exactly.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -33,7 +34,7 @@ std::string RandomTemplate(std::mt19937& rng) {
     return t;
 }
 
-TEST(ExpandDifferential, FileReadingMatchesTheInMemoryPrediction) {
+TEST(ExpandDifferential, EngineMatchesTheReferenceOnEveryPath) {
     std::mt19937 rng(20261215);
     testfiles::TTempDir dir;
     const std::string path = dir.Path("Morvane.h");
@@ -41,13 +42,11 @@ TEST(ExpandDifferential, FileReadingMatchesTheInMemoryPrediction) {
     for (int i = 0; i < 4000 && failures < 5; ++i) {
         const std::string bytes = RandomTemplate(rng);
         testfiles::WriteFile(path, bytes);
-        const std::string predicted = oracle::Predict(bytes);
-        const std::string actual = oracle::ExpandFileOutcome(path);
-        if (predicted.rfind("text:", 0) != 0) ++errors;
-        if (predicted != actual) {
+        if (oracle::Predict(bytes).rfind("text:", 0) != 0) ++errors;
+        const std::string diff = oracle::Disagreement(bytes, path, rng());
+        if (!diff.empty()) {
             ++failures;
-            ADD_FAILURE() << "case " << i << " (" << bytes.size() << " bytes)\n predicted: "
-                          << predicted.substr(0, 120) << "\n actual:    " << actual.substr(0, 120);
+            ADD_FAILURE() << "case " << i << " (" << bytes.size() << " bytes): " << diff;
         }
     }
     // The generator must reach the failure paths, or the comparison proves little.

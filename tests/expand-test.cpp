@@ -173,30 +173,88 @@ TEST(Expand, StopsAtFirstFaultyTagAfterAnsweringTheEarlierOnes) {
     EXPECT_EQ(rec.names, std::vector<std::string>{"include"});
 }
 
-// A listener sees where tags and dropped blanks are, without changing the text.
+// A listener sees every byte once, in order, and where tags and dropped
+// blanks are, without changing the text.
+struct TTagSeen {
+    size_t Start, NameOffset;
+    std::string Name;
+    size_t BodyOffset;
+    std::string Body;
+    bool Closed;
+    size_t End;
+    std::string Fault;
+};
+
+struct TListener : classgen::TExpandListener {
+    std::string bytes;  // everything OnBytes handed over, in order
+    std::vector<TTagSeen> tags;
+    std::vector<std::pair<size_t, size_t>> dropped;
+    size_t less = 0;
+    bool inTag = false;
+    void OnBytes(size_t offset, std::string_view b) override {
+        EXPECT_EQ(offset, bytes.size()) << "bytes handed over out of order";
+        bytes += b;
+        if (inTag) tags.back().Body += b;
+    }
+    void OnLess(size_t offset) override {
+        EXPECT_EQ(offset, bytes.size());
+        less = offset;
+    }
+    void OnNotTag(size_t next, bool) override {
+        EXPECT_EQ(next, bytes.size());
+        if (next > less + 1) dropped.emplace_back(less, next - less - 1);
+    }
+    void OnTagName(size_t nameOffset, std::string_view name) override {
+        EXPECT_EQ(nameOffset + name.size(), bytes.size());
+        tags.push_back({less, nameOffset, std::string(name), bytes.size(), "", false, 0, ""});
+        inTag = true;
+    }
+    void OnTagEnd(size_t end, bool closed, const classgen::TParamFault* fault) override {
+        EXPECT_EQ(end, bytes.size());
+        inTag = false;
+        auto& t = tags.back();
+        if (closed) t.Body.pop_back();  // the closing ">"
+        t.Closed = closed;
+        t.End = end;
+        if (fault) t.Fault = std::to_string(fault->BodyOffset) + ":" + fault->Message;
+    }
+};
+
 TEST(Expand, ListenerSeesTagOffsetsAndDroppedBlanks) {
-    struct TListener : classgen::TExpandListener {
-        std::vector<classgen::TTagEvent> tags;
-        std::vector<std::pair<size_t, size_t>> dropped;
-        void OnTag(const classgen::TTagEvent& t) override { tags.push_back(t); }
-        void OnDroppedBlanks(size_t at, size_t n) override { dropped.emplace_back(at, n); }
-        bool DecodesParams() const override { return false; }
-    } listener;
+    TListener listener;
     TRecorder rec;
-    const std::string text = "a <  b\n< # class x%zz> y <#include";
-    EXPECT_EQ(ExpandText(text, rec.Fn(), &listener), "a <b\nTStack y Stack");
+    const std::string text = "a <  b\n< # class x%41> y <#include";
+    classgen::TMemorySource src(text);
+    classgen::TStringSink out;
+    classgen::Expand(src, rec.Fn(), out, &listener);
+    EXPECT_EQ(out.Text, "a <b\nTStack y Stack");
+    EXPECT_EQ(listener.bytes, text);
     ASSERT_EQ(listener.tags.size(), 2u);
     const auto& t = listener.tags[0];
     EXPECT_EQ(t.Start, 7u);
     EXPECT_EQ(t.Name, "class");
     EXPECT_EQ(t.NameOffset, 11u);
     EXPECT_EQ(t.BodyOffset, 16u);
-    EXPECT_EQ(t.Body, " x%zz");
+    EXPECT_EQ(t.Body, " x%41");
     EXPECT_TRUE(t.Closed);
     EXPECT_EQ(t.End, 22u);
+    EXPECT_EQ(t.Fault, "");
     EXPECT_FALSE(listener.tags[1].Closed);
     EXPECT_EQ(listener.tags[1].End, text.size());
     EXPECT_EQ(listener.dropped, (std::vector<std::pair<size_t, size_t>>{{2, 2}}));
+}
+
+TEST(Expand, ListenerHearsOfAFaultBeforeItFailsTheExpansion) {
+    TListener listener;
+    TRecorder rec;
+    classgen::TMemorySource src("a <  b\n< # class x%zz> y <#include");
+    classgen::TStringSink out;
+    EXPECT_THROW(classgen::Expand(src, rec.Fn(), out, &listener), classgen::EConvertError);
+    ASSERT_EQ(listener.tags.size(), 1u);
+    EXPECT_EQ(listener.tags[0].Body, " x%zz");
+    EXPECT_EQ(listener.tags[0].End, 22u);
+    EXPECT_EQ(listener.tags[0].Fault, "2:Invalid URL encoded character (%zz) at position 2");
+    EXPECT_TRUE(rec.names.empty());
 }
 
 }  // namespace

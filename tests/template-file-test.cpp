@@ -13,6 +13,7 @@
 
 #include "ClassGen.h"
 #include "Posix.h"
+#include "Reference.h"
 #include "TemplateFile.h"
 #include "TestFiles.h"
 
@@ -141,7 +142,7 @@ TEST(TemplateFile, MatchesTheInMemoryFaultFinder) {
         "x\n\0"s + Line(4096), Line(2000) + "\n" + Line(2000) + "\n" + Line(4094) + "\n",
     };
     for (const auto& bytes : inputs) {
-        const auto fault = classgen::FindWindowFault(bytes);
+        const auto fault = reference::FindWindowFault(bytes);
         const std::string outcome = Outcome(bytes);
         if (fault)
             EXPECT_EQ(outcome, "EParserError:Line too long on line " + std::to_string(fault->Line));

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Errors.h"
 #include "OutputSink.h"
@@ -44,6 +46,20 @@ std::span<const std::string_view> TagNames();
 
 // Answers one tag name during an expansion.
 using TTagValueFn = std::function<std::optional<std::string>(std::string_view name)>;
+
+// TagValue for one command, its inputs and environment fixed: the same
+// answers, with all but "date" and "time" (which read the clock at every
+// tag) worked out once, since a template may hold millions of tags.
+class TTagValues {
+public:
+    TTagValues(const TTemplateInputs& inputs, const TTagEnvironment& env);
+    std::optional<std::string> operator()(std::string_view name) const;
+
+private:
+    const TTemplateInputs& inputs_;
+    const TTagEnvironment& env_;
+    std::vector<std::pair<std::string_view, std::optional<std::string>>> fixed_;
+};
 
 // Expands the template file `fileName` (relative names resolve against the
 // current directory) into `out`. Throws EFOpenError, EParserError,

@@ -1,9 +1,9 @@
 #include "Expand.h"
 
-#include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
 
-#include "TagParams.h"
 #include "TemplateBytes.h"
 #include "TemplateFile.h"
 
@@ -11,124 +11,218 @@ namespace classgen {
 
 namespace {
 
-// Template bytes held in memory; they end at the first NUL.
-class TMemorySource {
+// The expansion proper. It reads strictly front to back and asks for the
+// next run only when it needs a byte beyond the current one, so a file
+// source meets its window tests, and the tags their parameter checks, in
+// the order they stand in the file. Plain text between tags is found with
+// memchr and copied in one piece.
+class TEngine {
 public:
-    explicit TMemorySource(std::string_view bytes)
-        : bytes_(bytes), end_(std::min(bytes.find('\0'), bytes.size())) {}
-    int Peek() const { return pos_ < end_ ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
-    void Next() { ++pos_; }
-    size_t Offset() const { return pos_; }
+    TEngine(TTemplateSource& src, const TTagValueFn& tagValue, TOutputSink& out,
+            TExpandListener* listener)
+        : src_(src), tagValue_(tagValue), out_(out), listener_(listener) {}
 
-private:
-    std::string_view bytes_;
-    size_t end_;
-    size_t pos_ = 0;
-};
-
-// The expansion proper, over any byte source with Peek/Next/Offset. It reads
-// strictly front to back, so a file source meets its window tests and the
-// tags' parameter checks in the order they stand in the file.
-template <class TSource>
-class TExpander {
-public:
-    TExpander(TSource& src, const TTagValueFn& tagValue, TExpandListener* listener)
-        : src_(src), tagValue_(tagValue), listener_(listener) {}
-
-    std::string Run() {
-        CopyBlanks();
-        for (int c; (c = src_.Peek()) >= 0;) {
-            if (c != '<') {
-                ReadToken(out_);
-                CopyBlanks();
-                continue;
-            }
-            const size_t lessOffset = src_.Offset();
-            src_.Next();
-            const size_t dropped = SkipBlanks();
-            if (src_.Peek() == '#') {
-                src_.Next();
-                ReadTag(lessOffset);
-            } else {
-                // Not a tag: "<" and the next token go out as they are, but the
-                // blanks between them are lost; that token never starts a tag.
-                if (dropped != 0 && listener_) listener_->OnDroppedBlanks(lessOffset, dropped);
-                out_ += '<';
-                ReadToken(out_);
-            }
-            CopyBlanks();
+    void Run() {
+        while (More()) {
+            const char* stop = FindLess();
+            out_.Write(p_, static_cast<size_t>(stop - p_));
+            p_ = stop;
+            if (stop != end_) Less();
         }
-        return std::move(out_);
+        Report();
+        out_.Flush();
     }
 
 private:
-    void CopyBlanks() {
-        for (int c; IsTemplateBlank(c = src_.Peek()); src_.Next()) out_ += static_cast<char>(c);
+    // True when a byte is at p_, fetching the next run if need be.
+    bool More() { return p_ != end_ || Refill(); }
+
+    bool Refill() {
+        if (ended_) return false;
+        Report();
+        if (!name_.empty() && name_.data() != nameCopy_.data()) {
+            nameCopy_.assign(name_.begin(), name_.end());
+            name_ = nameCopy_;
+        }
+        runOffset_ += static_cast<size_t>(end_ - run_);
+        const std::string_view run = src_.NextRun();
+        if (run.empty()) {
+            ended_ = true;
+            run_ = p_ = end_ = reported_ = nullptr;
+            return false;
+        }
+        run_ = p_ = reported_ = run.data();
+        end_ = run_ + run.size();
+        return true;
     }
 
-    size_t SkipBlanks() {
-        size_t n = 0;
-        for (; IsTemplateBlank(src_.Peek()); src_.Next()) ++n;
-        return n;
+    size_t Offset() const { return runOffset_ + static_cast<size_t>(p_ - run_); }
+
+    // The next "<" in the run, or its end. Between tags that stand close
+    // together a plain look is cheaper than a call.
+    const char* FindLess() const {
+        const char* q = p_;
+        const char* near = end_ - q > 16 ? q + 16 : end_;
+        while (q != near && *q != '<') ++q;
+        if (q != near || q == end_) return q;
+        const void* less = std::memchr(q, '<', static_cast<size_t>(end_ - q));
+        return less ? static_cast<const char*>(less) : end_;
     }
 
-    // An identifier, or one byte; nothing at the end of the template.
-    void ReadToken(std::string& to) {
-        int c = src_.Peek();
-        if (c < 0) return;
-        to += static_cast<char>(c);
-        src_.Next();
-        if (!IsIdentStart(c)) return;
-        for (; IsIdentCont(c = src_.Peek()); src_.Next()) to += static_cast<char>(c);
+    // Hands the bytes taken since the last report to the listener.
+    void Report() {
+        if (listener_ && p_ != reported_) {
+            listener_->OnBytes(runOffset_ + static_cast<size_t>(reported_ - run_),
+                               std::string_view(reported_, static_cast<size_t>(p_ - reported_)));
+            reported_ = p_;
+        }
     }
 
-    void ReadTag(size_t start) {
+    void SkipBlanks() {
+        for (;;) {
+            while (p_ != end_ && IsTemplateBlank(*p_)) ++p_;
+            if (p_ != end_ || !Refill()) return;
+        }
+    }
+
+    // At a "<" token: a tag when "#" follows (blanks between are skipped);
+    // otherwise "<" and the next token's first byte go out (the rest of an
+    // identifier is plain text), and that token never starts a tag.
+    void Less() {
+        if (listener_) {
+            Report();
+            listener_->OnLess(Offset());
+        }
+        ++p_;
         SkipBlanks();
-        TTagEvent tag{start, src_.Offset(), {}, 0, {}, false, 0};
-        ReadToken(tag.Name);
-        src_.Peek();  // a token may end a window: settle the offset in the next one
-        tag.BodyOffset = src_.Offset();
-        // The closing ">" is the first one preceded, within the body, by an even
-        // number of double quotes and, separately, of apostrophes.
-        unsigned quotes = 0, apostrophes = 0;
-        for (int c; (c = src_.Peek()) >= 0;) {
-            src_.Next();
-            if (c == '>' && quotes % 2 == 0 && apostrophes % 2 == 0) {
-                tag.Closed = true;
+        if (!More()) {
+            out_.Put('<');
+            if (listener_) listener_->OnNotTag(Offset(), true);
+            return;
+        }
+        if (*p_ == '#') {
+            ++p_;
+            Tag();
+            return;
+        }
+        out_.Put('<');
+        out_.Put(*p_);
+        if (listener_) {
+            Report();
+            listener_->OnNotTag(Offset(), false);
+        }
+        ++p_;
+    }
+
+    void Tag() {
+        SkipBlanks();
+        ReadName();
+        // The closing ">" is the first one preceded, within the body, by an
+        // even number of double quotes and, separately, of apostrophes.
+        bool closed = false, oddQuotes = false, oddApostrophes = false;
+        if (p_ != end_ && *p_ == '>') {  // no body: most tags
+            closed = true;
+            ++p_;
+        }
+        while (!closed && More()) {
+            const char* q = p_;
+            for (; q != end_; ++q) {
+                const char c = *q;
+                if (c == '>' && !oddQuotes && !oddApostrophes) {
+                    closed = true;
+                    break;
+                }
+                oddQuotes ^= c == '"';
+                oddApostrophes ^= c == '\'';
+            }
+            params_.Feed(std::string_view(p_, static_cast<size_t>(q - p_)));
+            p_ = q;
+            if (closed) {
+                ++p_;
                 break;
             }
-            if (c == '"') ++quotes;
-            if (c == '\'') ++apostrophes;
-            tag.Body += static_cast<char>(c);
         }
-        if (!tag.Closed) src_.Peek();
-        tag.End = src_.Offset();
-        if (listener_) listener_->OnTag(tag);
-        if (!listener_ || listener_->DecodesParams()) CheckTagParams(tag.Body);
-        if (auto value = tagValue_(tag.Name)) out_ += *value;
+        const std::optional<TParamFault> fault = params_.Finish();
+        if (listener_) {
+            Report();
+            listener_->OnTagEnd(Offset(), closed, fault ? &*fault : nullptr);
+        }
+        if (fault) ThrowParamFault(*fault);
+        if (const auto value = tagValue_(name_)) out_.Write(*value);
+        name_ = {};
     }
 
-    TSource& src_;
+    // An identifier, one byte, or nothing at the end of the template. The
+    // name stays where it is in the run, unless it spans runs or the run
+    // goes before the tag ends (see Refill).
+    void ReadName() {
+        const bool any = More();
+        const size_t nameOffset = Offset();
+        name_ = {};
+        if (any) {
+            const char* start = p_++;
+            if (IsIdentStart(*start)) {
+                while (p_ != end_ && IsIdentCont(*p_)) ++p_;
+                if (p_ == end_) {
+                    nameCopy_.assign(start, p_);
+                    while (Refill()) {
+                        const char* q = p_;
+                        while (q != end_ && IsIdentCont(*q)) ++q;
+                        nameCopy_.append(p_, q);
+                        p_ = q;
+                        if (q != end_) break;
+                    }
+                    name_ = nameCopy_;
+                } else {
+                    name_ = std::string_view(start, static_cast<size_t>(p_ - start));
+                }
+            } else {
+                name_ = std::string_view(start, 1);
+            }
+        }
+        if (listener_) {
+            Report();
+            listener_->OnTagName(nameOffset, name_);
+        }
+    }
+
+    TTemplateSource& src_;
     const TTagValueFn& tagValue_;
+    TBufferedSink out_;
     TExpandListener* listener_;
-    std::string out_;
+    TTagParamChecker params_;
+    std::string_view name_;           // the current tag's name
+    std::string nameCopy_;            // its bytes, once the run they were in is gone
+    const char* run_ = nullptr;       // the current run
+    const char* end_ = nullptr;
+    const char* p_ = nullptr;         // the next byte
+    const char* reported_ = nullptr;  // bytes before this were reported
+    size_t runOffset_ = 0;            // template offset of run_
+    bool ended_ = false;
 };
 
 }  // namespace
 
-std::string ExpandText(std::string_view bytes, const TTagValueFn& tagValue,
-                       TExpandListener* listener) {
-    TMemorySource src(bytes);
-    return TExpander<TMemorySource>(src, tagValue, listener).Run();
+TMemorySource::TMemorySource(std::string_view bytes)
+    : rest_(bytes.substr(0, bytes.find('\0'))) {}
+
+std::string_view TMemorySource::NextRun() { return std::exchange(rest_, {}); }
+
+void Expand(TTemplateSource& source, const TTagValueFn& tagValue, TOutputSink& out,
+            TExpandListener* listener) {
+    TEngine(source, tagValue, out, listener).Run();
 }
 
 std::string ExpandText(std::string_view bytes, const TTagValueFn& tagValue) {
-    return ExpandText(bytes, tagValue, nullptr);
+    TMemorySource src(bytes);
+    TStringSink out;
+    Expand(src, tagValue, out);
+    return std::move(out.Text);
 }
 
 void ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue, TOutputSink& out) {
     TTemplateFileSource src(fileName);
-    out.Write(TExpander<TTemplateFileSource>(src, tagValue, nullptr).Run());
+    Expand(src, tagValue, out);
 }
 
 std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue) {

@@ -1,39 +1,64 @@
-// Template expansion with an optional listener, for tools that want to see
-// where the tags are (a template checker, say) without a second tokenizer.
+// The expansion engine: template bytes from any source, run by run, into
+// any sink, with an optional listener for tools that want to see how the
+// expansion reads the template (a checker, say) without a second tokenizer.
+//
+// Nothing here grows with the template: the output leaves through a fixed
+// buffer, a tag's body streams through the parameter check, and only a tag's
+// name is kept (a name never spans a line end, so the reading window bounds
+// it for a file).
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "ClassGen.h"
+#include "TagParams.h"
 
 namespace classgen {
 
-struct TTagEvent {
-    size_t Start;        // offset of the tag's "<"
-    size_t NameOffset;   // offset of the name (the template's end when it is empty)
-    std::string Name;    // as spelled, possibly empty
-    size_t BodyOffset;   // offset of the first byte after the name
-    std::string Body;    // raw parameter text up to the closing ">"
-    bool Closed;         // false when no closing ">" came before the end
-    size_t End;          // offset just past the closing ">" (or the template's end)
+// Template bytes handed to the expansion one run at a time. Each run follows
+// the previous one directly and stays valid until the next call; an empty
+// run means the template has ended (at its first NUL byte or at the end).
+class TTemplateSource {
+public:
+    virtual ~TTemplateSource() = default;
+    virtual std::string_view NextRun() = 0;
 };
 
+// Bytes held in memory: the same rules, without a file's reading window.
+class TMemorySource : public TTemplateSource {
+public:
+    explicit TMemorySource(std::string_view bytes);
+    std::string_view NextRun() override;
+
+private:
+    std::string_view rest_;
+};
+
+// Sees the expansion as it reads. Every template byte the expansion takes
+// goes to OnBytes exactly once, in order; the other calls come exactly when
+// the expansion has taken the bytes before the offsets they name.
 class TExpandListener {
 public:
     virtual ~TExpandListener() = default;
-    // Called for every tag, before its parameters are decoded.
-    virtual void OnTag(const TTagEvent& /*tag*/) {}
-    // A "<" not followed by a tag start had blanks after it that were dropped.
-    virtual void OnDroppedBlanks(size_t /*lessOffset*/, size_t /*count*/) {}
-    // False: the expansion does not decode parameters, so a faulty one does
-    // not stop it (a checker reports such faults itself).
-    virtual bool DecodesParams() const { return true; }
+    // The next bytes taken, starting at `offset`.
+    virtual void OnBytes(size_t /*offset*/, std::string_view /*bytes*/) {}
+    // A "<" token outside any tag, before it is taken.
+    virtual void OnLess(size_t /*offset*/) {}
+    // That "<" starts no tag. The blanks after it were dropped, up to `next`,
+    // the byte copied after the "<" (or the template's end, when `ended`).
+    virtual void OnNotTag(size_t /*next*/, bool /*ended*/) {}
+    // A tag's name was read (possibly empty); its body follows.
+    virtual void OnTagName(size_t /*nameOffset*/, std::string_view /*name*/) {}
+    // The tag has ended at `end`: just past its closing ">" when `closed`, or
+    // with the template. Comes before a faulty parameter fails the expansion.
+    virtual void OnTagEnd(size_t /*end*/, bool /*closed*/, const TParamFault* /*fault*/) {}
 };
 
-// ExpandText with a listener (which may be null).
-std::string ExpandText(std::string_view bytes, const TTagValueFn& tagValue,
-                       TExpandListener* listener);
+// Expands everything `source` gives into `out`. Throws EParserError (from a
+// file source), EWebBrokerException, EConvertError, or what `out` throws;
+// after a failure, what reached `out` is no result and must be discarded.
+void Expand(TTemplateSource& source, const TTagValueFn& tagValue, TOutputSink& out,
+            TExpandListener* listener = nullptr);
 
 }  // namespace classgen

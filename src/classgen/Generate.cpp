@@ -32,7 +32,8 @@ void GenerateFiles(TTemplateInputs& inputs, const TOverwriteQuestion& ask,
                    const TTagEnvironment& env) {
     inputs.HasBase = !inputs.AncestorType.empty();
     if (inputs.ClassName.size() > kMaxClassName) throw EInOutError::FromCode(3);
-    const TTagValueFn tagValue = [&](std::string_view name) { return TagValue(name, inputs, env); };
+    const TTagValues values(inputs, env);
+    const TTagValueFn tagValue = std::cref(values);
     // Declining the header still goes on with the implementation.
     GenerateOne(inputs.ClassName + ".hpp", "Morvane.h", ask, tagValue);
     GenerateOne(inputs.ClassName + ".cpp", "Morvane.c", ask, tagValue);

@@ -1,6 +1,8 @@
 // Where expanded text goes, piece by piece.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,56 @@ class TStringSink : public TOutputSink {
 public:
     void Write(std::string_view bytes) override { Text += bytes; }
     std::string Text;
+};
+
+// Keeps nothing: for an expansion run only for what it meets on the way.
+class TNullSink : public TOutputSink {
+public:
+    void Write(std::string_view) override {}
+};
+
+// Gathers small pieces into a fixed block, so a sink sees few large writes
+// (a file, few system calls). Flush hands over what is still held.
+class TBufferedSink {
+public:
+    static constexpr size_t kSize = 64 * 1024;
+    explicit TBufferedSink(TOutputSink& to) : to_(to), buf_(new char[kSize]) {}
+
+    void Write(const char* p, size_t n) {
+        if (n <= kSize - len_) {
+            char* to = buf_.get() + len_;
+            len_ += n;
+            if (n > 16) {
+                std::char_traits<char>::copy(to, p, n);
+                return;
+            }
+            while (n--) *to++ = *p++;  // a short piece: cheaper than a call
+            return;
+        }
+        Flush();
+        if (n >= kSize) {
+            to_.Write(std::string_view(p, n));  // large runs go straight through
+        } else {
+            std::char_traits<char>::copy(buf_.get(), p, n);
+            len_ = n;
+        }
+    }
+    void Write(std::string_view s) { Write(s.data(), s.size()); }
+    void Put(char c) {
+        if (len_ == kSize) Flush();
+        buf_[len_++] = c;
+    }
+    void Flush() {
+        if (len_ == 0) return;
+        const size_t n = len_;
+        len_ = 0;
+        to_.Write(std::string_view(buf_.get(), n));
+    }
+
+private:
+    TOutputSink& to_;
+    std::unique_ptr<char[]> buf_;
+    size_t len_ = 0;
 };
 
 }  // namespace classgen

@@ -34,6 +34,24 @@ public:
     virtual void Commit() = 0;
 };
 
+// A private temporary file with no name, in the system's folder for
+// temporary files ($TMPDIR on POSIX): output held back until a command has
+// succeeded. It vanishes when destroyed, and with the process however that
+// ends. Every failure throws EInOutError.
+class TScratchFile {
+public:
+    virtual ~TScratchFile() = default;
+    // Appends bytes.
+    virtual void Write(std::string_view bytes) = 0;
+    // Reads back what was written, from its start on the first call; 0 at
+    // the end. Nothing may be written after the first call.
+    virtual size_t ReadBack(char* buffer, size_t count) = 0;
+    // Copies everything written to the process's standard output, in the
+    // system's cheapest way; instead of ReadBack, never after it. (The C
+    // stream stdout must have been flushed.)
+    virtual void SendToStandardOutput() = 0;
+};
+
 class TPlatform {
 public:
     virtual ~TPlatform() = default;
@@ -49,6 +67,9 @@ public:
     // new contents. Throws EInOutError with the system's code when not: a
     // missing folder, a folder of that name, a read-only file ...
     virtual std::unique_ptr<TOutputFile> CreateOutput(const std::string& path) = 0;
+
+    // Creates a scratch file (see TScratchFile).
+    virtual std::unique_ptr<TScratchFile> CreateScratchFile() = 0;
 };
 
 // This system's implementation.

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#if defined(__linux__)
+#include <sys/sendfile.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -337,6 +341,83 @@ private:
     std::string tempName_;  // the temporary file's name while it has one
 };
 
+// ---- Scratch file (morvane-cli expand holds its output here) ----
+// Unnamed where the file system allows it (O_TMPFILE), so not even SIGKILL
+// leaves it behind; elsewhere a mkstemp file unlinked at once.
+
+class TPosixScratchFile : public TScratchFile {
+public:
+    explicit TPosixScratchFile(int fd) : fd_(fd) {}
+    ~TPosixScratchFile() override { Posix().Close(fd_); }
+    TPosixScratchFile(const TPosixScratchFile&) = delete;
+    TPosixScratchFile& operator=(const TPosixScratchFile&) = delete;
+
+    void Write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = Posix().Write(fd_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ThrowErrno(errno);
+            if (n == 0) ThrowErrno(ENOSPC);
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+    }
+
+    size_t ReadBack(char* buffer, size_t count) override {
+        if (!reading_ && lseek(fd_, 0, SEEK_SET) != 0) ThrowErrno(errno);
+        reading_ = true;
+        for (;;) {
+            const ssize_t n = Posix().Read(fd_, buffer, count);
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) ThrowErrno(errno);
+        }
+    }
+
+    void SendToStandardOutput() override {
+#if defined(__linux__)
+        // In the kernel, without a trip through this process; where the
+        // output does not take that (one opened for appending), by reading back.
+        off_t from = 0;
+        for (;;) {
+            const ssize_t n = sendfile(STDOUT_FILENO, fd_, &from, 1 << 30);
+            if (n > 0) continue;
+            if (n == 0) return;
+            if (errno == EINTR) continue;
+            if (from != 0 || (errno != EINVAL && errno != ENOSYS)) ThrowErrno(errno);
+            break;
+        }
+#endif
+        char block[65536];
+        while (const size_t n = ReadBack(block, sizeof block)) {
+            for (size_t done = 0; done < n;) {
+                const ssize_t w = Posix().Write(STDOUT_FILENO, block + done, n - done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) ThrowErrno(w < 0 ? errno : ENOSPC);
+                done += static_cast<size_t>(w);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    bool reading_ = false;
+};
+
+std::unique_ptr<TScratchFile> CreatePosixScratchFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp && *tmp ? tmp : "/tmp";
+#ifdef O_TMPFILE
+    const int fd = Posix().Open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return std::make_unique<TPosixScratchFile>(fd);
+#endif
+    std::string path = dir + "/.morvane-XXXXXX";
+    const int named = mkostemp(path.data(), O_CLOEXEC);
+    if (named < 0) ThrowErrno(errno);
+    Posix().Unlinkat(AT_FDCWD, path.c_str(), 0);
+    return std::make_unique<TPosixScratchFile>(named);
+}
+
+// ---- end of scratch file ----
+
 class TPosixPlatform : public TPlatform {
 public:
     std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) override {
@@ -364,6 +445,8 @@ public:
         if (S_ISLNK(st.st_mode)) return stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
         return !S_ISDIR(st.st_mode);
     }
+
+    std::unique_ptr<TScratchFile> CreateScratchFile() override { return CreatePosixScratchFile(); }
 
     std::unique_ptr<TOutputFile> CreateOutput(const std::string& path) override {
         using EKind = TPosixOutputFile::EKind;

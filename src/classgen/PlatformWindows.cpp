@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <random>
+#include <string>
 #include <string_view>
 
 #include "Errors.h"
@@ -27,6 +28,17 @@ std::string FolderPart(const std::string& path) {
     if (sep != std::string::npos) return path.substr(0, sep + 1);
     if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
     return "";
+}
+
+// Writes all of `bytes`; a write that takes nothing means a full disk.
+void WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD want = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!Win32().Write(file, bytes.data(), want, &written)) ThrowCode(GetLastError());
+        if (written == 0) ThrowCode(ERROR_DISK_FULL);
+        bytes.remove_prefix(written);
+    }
 }
 
 class TWindowsTemplateReader : public TTemplateReader {
@@ -77,15 +89,7 @@ public:
     TWindowsOutputFile(const TWindowsOutputFile&) = delete;
     TWindowsOutputFile& operator=(const TWindowsOutputFile&) = delete;
 
-    void Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const DWORD want = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-            DWORD written = 0;
-            if (!Win32().Write(file_, bytes.data(), want, &written)) ThrowCode(GetLastError());
-            if (written == 0) ThrowCode(ERROR_DISK_FULL);
-            bytes.remove_prefix(written);
-        }
-    }
+    void Write(std::string_view bytes) override { WriteAll(file_, bytes); }
 
     void Commit() override {
         if (!Win32().Flush(file_)) ThrowCode(GetLastError());
@@ -107,6 +111,52 @@ private:
     std::string path_;
     HANDLE file_ = INVALID_HANDLE_VALUE;
     bool committed_ = false;
+};
+
+// Output held back in the user's folder for temporary files. The system
+// deletes it when its one handle closes, however the process ends.
+class TWindowsScratchFile : public TScratchFile {
+public:
+    TWindowsScratchFile() {
+        char folder[MAX_PATH + 1];
+        const DWORD length = GetTempPathA(sizeof folder, folder);
+        if (length == 0 || length > MAX_PATH) ThrowCode(length == 0 ? GetLastError() : ERROR_BUFFER_OVERFLOW);
+        static std::minstd_rand rng(std::random_device{}() ^ GetCurrentProcessId());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string path = std::string(folder) + "morvane-" + std::to_string(rng()) + ".tmp";
+            file_ = Win32().Create(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW,
+                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+            if (file_ != INVALID_HANDLE_VALUE) return;
+            const DWORD code = GetLastError();
+            if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) ThrowCode(code);
+        }
+        ThrowCode(ERROR_FILE_EXISTS);
+    }
+    ~TWindowsScratchFile() override { Win32().Close(file_); }
+    TWindowsScratchFile(const TWindowsScratchFile&) = delete;
+    TWindowsScratchFile& operator=(const TWindowsScratchFile&) = delete;
+
+    void Write(std::string_view bytes) override { WriteAll(file_, bytes); }
+
+    size_t ReadBack(char* buffer, size_t count) override {
+        if (!reading_ && SetFilePointer(file_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+            ThrowCode(GetLastError());
+        reading_ = true;
+        DWORD read = 0;
+        const DWORD want = count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
+        if (!Win32().Read(file_, buffer, want, &read)) ThrowCode(GetLastError());
+        return read;
+    }
+
+    void SendToStandardOutput() override {
+        const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        char block[65536];
+        while (const size_t n = ReadBack(block, sizeof block)) WriteAll(out, std::string_view(block, n));
+    }
+
+private:
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    bool reading_ = false;
 };
 
 class TWindowsPlatform : public TPlatform {
@@ -142,6 +192,10 @@ public:
             Win32().Close(probe);
         }
         return std::make_unique<TWindowsOutputFile>(path);
+    }
+
+    std::unique_ptr<TScratchFile> CreateScratchFile() override {
+        return std::make_unique<TWindowsScratchFile>();
     }
 };
 

@@ -9,104 +9,154 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 }  // namespace
 
-std::vector<TTagParam> SplitTagParams(std::string_view body) {
-    size_t begin = 0, end = body.size();
-    while (begin < end && IsTemplateBlank(body[begin])) ++begin;
-    while (end > begin && IsTemplateBlank(body[end - 1])) --end;
-
-    std::vector<TTagParam> params;
-    size_t i = begin;
-    for (;;) {
-        // Only spaces, CRs and LFs separate parameters; a TAB belongs to one.
-        while (i < end && IsSeparator(body[i])) ++i;
-        if (i >= end) break;
-        if (body[i] == '"') {
-            // Quoted: up to the next quote (dropped) or the end.
-            const size_t start = i + 1;
-            size_t close = body.find('"', start);
-            if (close == std::string_view::npos || close >= end) close = end;
-            params.push_back({start, body.substr(start, close - start)});
-            i = close + 1;
-            continue;
-        }
-        const size_t start = i;
-        while (i < end && !IsSeparator(body[i]) && body[i] != '"') ++i;
-        if (i < end && body[i] == '"') {
-            // A quote inside a parameter runs on through the next quote, which
-            // belongs to it; the byte after that quote is swallowed.
-            size_t close = body.find('"', i + 1);
-            if (close == std::string_view::npos || close >= end) {
-                params.push_back({start, body.substr(start, end - start)});
-                break;
-            }
-            params.push_back({start, body.substr(start, close + 1 - start)});
-            i = close + 2;
-            continue;
-        }
-        params.push_back({start, body.substr(start, i - start)});
+// The split, one byte at a time:
+// - between parameters, spaces, CRs and LFs are skipped (a TAB starts one);
+// - a parameter that begins with a double quote runs to the next one, both
+//   quotes excluded;
+// - any other runs to the next separator; a double quote inside it runs on
+//   through the next double quote, both belonging to it, and the byte after
+//   that closing quote is dropped;
+// - the end of the (trimmed) body ends the parameter in every case.
+void TTagParamChecker::Feed(char c) {
+    // Trailing blanks are trimmed, but a blank is trailing only if nothing
+    // else follows: go on as if it were not, and keep the state to return to.
+    if (IsTemplateBlank(c)) {
+        if (!inBlanks_) beforeBlanks_ = state_;
+        inBlanks_ = true;
+    } else {
+        inBlanks_ = false;
     }
-    return params;
+    if (!state_.Faulted) Step(c);
+    ++offset_;
 }
 
-std::optional<std::string> DecodeTagParam(std::string_view p, TParamFault* fault) {
-    std::string out;
-    out.reserve(p.size());
-    for (size_t i = 0; i < p.size(); ++i) {
-        const char c = p[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c != '%') {
-            out += c;
-        } else if (i + 1 < p.size() && p[i + 1] == '%') {
-            out += '%';
-            ++i;
-        } else if (i + 2 >= p.size()) {
-            if (fault)
-                *fault = {TParamFault::EKind::WebBroker, i,
-                          "Error decoding URL style (%XX) encoded string at position " +
-                              std::to_string(i + 1)};
-            return std::nullopt;
-        } else {
-            const int hi = HexValue(p[i + 1]), lo = HexValue(p[i + 2]);
-            if (hi < 0 || lo < 0) {
-                if (fault)
-                    *fault = {TParamFault::EKind::Convert, i,
-                              "Invalid URL encoded character (" + std::string(p.substr(i, 3)) +
-                                  ") at position " + std::to_string(i + 1)};
-                return std::nullopt;
+void TTagParamChecker::Step(char c) {
+    TState& s = state_;
+    switch (s.Split) {
+        case ESplit::Leading:
+            if (IsTemplateBlank(c)) return;
+            [[fallthrough]];
+        case ESplit::Separators:
+            if (IsSeparator(c)) {
+                s.Split = ESplit::Separators;
+            } else if (c == '"') {
+                s.Split = ESplit::Quoted;
+                s.ParamStart = offset_ + 1;
+            } else {
+                s.Split = ESplit::Plain;
+                s.ParamStart = offset_;
+                Decode(c);
             }
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        }
+            return;
+        case ESplit::Quoted:
+            if (c == '"') {
+                EndParam();
+                s.Split = ESplit::Separators;
+            } else {
+                Decode(c);
+            }
+            return;
+        case ESplit::Plain:
+            if (IsSeparator(c)) {
+                EndParam();
+                s.Split = ESplit::Separators;
+                return;
+            }
+            if (c == '"') s.Split = ESplit::PlainInQuote;
+            Decode(c);
+            return;
+        case ESplit::PlainInQuote:
+            Decode(c);
+            if (c == '"' && !s.Faulted) {
+                EndParam();
+                s.Split = ESplit::DropNext;
+            }
+            return;
+        case ESplit::DropNext:
+            s.Split = ESplit::Separators;
+            return;
     }
-    return out;
+}
+
+void TTagParamChecker::Decode(char c) {
+    TState& s = state_;
+    switch (s.Percent) {
+        case EPercent::None:
+            if (c == '%') {
+                s.Percent = EPercent::One;
+                s.PercentAt = offset_;
+            }
+            return;
+        case EPercent::One:
+            if (c == '%') {
+                s.Percent = EPercent::None;  // "%%"
+            } else {
+                s.First = c;
+                s.Percent = EPercent::Two;
+            }
+            return;
+        case EPercent::Two:
+            s.Second = c;
+            s.Percent = EPercent::None;
+            if (!IsHex(s.First) || !IsHex(c)) Fault(TParamFault::EKind::Convert);
+            return;
+    }
+}
+
+// A "%" with fewer than two bytes after it in its parameter.
+void TTagParamChecker::EndParam() {
+    if (state_.Percent != EPercent::None) Fault(TParamFault::EKind::WebBroker);
+    state_.Percent = EPercent::None;
+}
+
+void TTagParamChecker::Fault(TParamFault::EKind kind) {
+    state_.Faulted = true;
+    state_.Kind = kind;
+    state_.FaultParamStart = state_.ParamStart;
+}
+
+std::optional<TParamFault> TTagParamChecker::FinishBody() {
+    if (inBlanks_) state_ = beforeBlanks_;
+    switch (state_.Split) {
+        case ESplit::Quoted:
+        case ESplit::Plain:
+        case ESplit::PlainInQuote:
+            if (!state_.Faulted) EndParam();
+            break;
+        default:
+            break;
+    }
+    std::optional<TParamFault> fault;
+    if (state_.Faulted) {
+        const TState& s = state_;
+        const std::string position = std::to_string(s.PercentAt - s.FaultParamStart + 1);
+        if (s.Kind == TParamFault::EKind::WebBroker)
+            fault = TParamFault{s.Kind, s.PercentAt,
+                                "Error decoding URL style (%XX) encoded string at position " + position};
+        else
+            fault = TParamFault{s.Kind, s.PercentAt,
+                                std::string("Invalid URL encoded character (%") + s.First + s.Second +
+                                    ") at position " + position};
+    }
+    *this = TTagParamChecker();
+    return fault;
 }
 
 std::optional<TParamFault> FindParamFault(std::string_view body) {
-    for (const TTagParam& param : SplitTagParams(body)) {
-        TParamFault fault{};
-        if (!DecodeTagParam(param.Text, &fault)) {
-            fault.BodyOffset += param.Offset;
-            return fault;
-        }
-    }
-    return std::nullopt;
+    TTagParamChecker checker;
+    checker.Feed(body);
+    return checker.Finish();
 }
 
-void CheckTagParams(std::string_view body) {
-    if (auto fault = FindParamFault(body)) {
-        if (fault->Kind == TParamFault::EKind::WebBroker) throw EWebBrokerException(fault->Message);
-        throw EConvertError(fault->Message);
-    }
+void ThrowParamFault(const TParamFault& fault) {
+    if (fault.Kind == TParamFault::EKind::WebBroker) throw EWebBrokerException(fault.Message);
+    throw EConvertError(fault.Message);
 }
 
 }  // namespace classgen

@@ -6,67 +6,96 @@
 // (EParserError "Line too long on line N", N the line of its first byte).
 // A shorter window (the file's tail) is never tested. At the first NUL byte
 // one more window is filled from the NUL and tested, then the template ends.
+//
+// The window is a rule about offsets and line ends, not about reads: the
+// file is read in large blocks, and a window is tested exactly when the
+// expansion reaches its first byte.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "Expand.h"
 #include "Platform.h"
 
 namespace classgen {
 
 constexpr size_t kWindowSize = 4096;
 
-// Where a full window is cut (one past its last LF at offsets 1..4094), or
-// nullopt when it holds no LF there. `window` must hold kWindowSize bytes.
-std::optional<size_t> WindowCut(std::string_view window);
-
-// The line-length failure that reading `fileBytes` would meet, if any.
-struct TWindowFault {
-    size_t Offset;  // first byte of the failing window
-    int Line;       // its line number
-};
-std::optional<TWindowFault> FindWindowFault(std::string_view fileBytes);
-
-// A template file opened for reading (others may read it, not write it), read front to back
-// through the window. Peek() gives the current byte, or -1 once the
-// template has ended (end of file, a read error, or a NUL byte).
-class TTemplateFileSource {
+// A template file opened for reading (others may read it, not write it),
+// handed to the expansion in runs that never cross a window's start or the
+// template's end.
+class TTemplateFileSource : public TTemplateSource {
 public:
     explicit TTemplateFileSource(const std::string& fileName);  // throws EFOpenError
-    ~TTemplateFileSource();
+    // Reads through `reader` instead (any sizes of reads will do).
+    explicit TTemplateFileSource(std::unique_ptr<TTemplateReader> reader);
+    ~TTemplateFileSource() override;
     TTemplateFileSource(const TTemplateFileSource&) = delete;
     TTemplateFileSource& operator=(const TTemplateFileSource&) = delete;
 
-    int Peek() {
-        if (pos_ == cut_ && !Advance()) return -1;
-        const auto c = static_cast<unsigned char>(buf_[pos_]);
-        if (c == 0) return MeetNul();
-        return c;
-    }
-    void Next() { ++pos_; }
-    size_t Offset() const { return base_ + pos_; }
+    std::string_view NextRun() override;
+
+    // The window that failed, once NextRun has thrown EParserError.
+    struct TWindowFault {
+        size_t Offset;  // its first byte
+        size_t Line;    // that byte's line
+        bool AtNul;     // it starts at the template's first NUL byte
+    };
+    const std::optional<TWindowFault>& WindowFault() const { return fault_; }
+
+    // Where the template ended, once NextRun has returned an empty run.
+    size_t EndOffset() const { return end_; }
+    bool EndedAtNul() const { return endedAtNul_; }
+
+    // Hands the file's bytes from `offset` on to `visit`, block by block,
+    // until it returns false or the file ends: for a tool that looks past
+    // where the expansion stopped. `offset` must be the start of the window
+    // that failed, the NUL the template ended at, or later.
+    void ScanOn(size_t offset, const std::function<bool(std::string_view)>& visit);
 
 private:
-    bool Advance();   // fills the next window; false at the end
-    int MeetNul();    // fills and tests the window from the NUL; always -1
-    void TopUp();     // reads until the buffer is full or the file ends
-    // Starts a window at buf_[start]: fills it and returns where it is cut;
-    // throws EParserError for a full window without a line end.
-    size_t FillWindowAt(size_t start);
+    void StartWindow();        // at pos_: fills and tests it
+    void MeetNul();            // at the NUL at pos_: tests the window from it
+    void Fill(size_t from);    // until 4096 bytes from `from` are held or the file ends
+    size_t ReadMore();         // one read after what is held; 0 at the end
+    void Compact(size_t keep); // drops the bytes before buffer index `keep`
+    [[noreturn]] void Fail(size_t at, size_t line);
 
     std::unique_ptr<TTemplateReader> reader_;
+    std::unique_ptr<char[]> buf_;
+    size_t capacity_ = 0;      // bytes buf_ can hold
+    size_t len_ = 0;           // bytes held
+    size_t base_ = 0;          // file offset of buf_[0]
+    size_t pos_ = 0;           // start of the next run
+    size_t window_ = 0;        // start of the current window
+    size_t cut_ = 0;           // start of the next window
+    size_t nul_;               // the first NUL held, or npos
+    size_t nulSearched_ = 0;   // bytes before this index hold no NUL
+    size_t line_ = 1;          // line of the current window's first byte
+    size_t windowLines_ = 0;   // LFs in the current window
     bool eof_ = false;
     bool ended_ = false;
-    char buf_[kWindowSize];
-    size_t len_ = 0;    // bytes in buf_
-    size_t pos_ = 0;    // current byte within buf_
-    size_t cut_ = 0;    // end of the current window within buf_
-    size_t base_ = 0;   // file offset of buf_[0]
-    int line_ = 1;      // line number of buf_[0]
+    bool endedAtNul_ = false;
+    size_t end_ = 0;
+    std::optional<TWindowFault> fault_;
 };
+
+// Bytes held in memory, read as if they were a file's.
+class TMemoryReader : public TTemplateReader {
+public:
+    explicit TMemoryReader(std::string_view bytes) : rest_(bytes) {}
+    size_t Read(char* buffer, size_t count) override;
+
+private:
+    std::string_view rest_;
+};
+
+// The number of LF bytes in p[0..n).
+size_t CountLineFeeds(const char* p, size_t n);
 
 }  // namespace classgen

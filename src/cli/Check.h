@@ -1,13 +1,20 @@
-// The template checker: reads a template as the expansion would and finds
-// what would fail the generation (errors), what would silently lose or
-// change text in the output (warnings), and intended behaviour that may
+// The template checker: reads a template exactly as the expansion does and
+// finds what would fail the generation (errors), what would silently lose
+// or change text in the output (warnings), and intended behaviour that may
 // surprise (notes).
+//
+// It goes front to back with the expansion, in bounded memory, and stops
+// where the expansion stops: the one error it reports is the failure the
+// expansion meets first, and a template that expands has none.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "TemplateFile.h"
 
 namespace cli {
 
@@ -15,29 +22,28 @@ enum class ESeverity { Error, Warning, Note };
 
 struct TDiagnostic {
     ESeverity Severity;
-    size_t Offset;                  // byte offset in the file
+    size_t Offset;   // byte offset in the file
+    size_t Line;     // 1 plus the LFs before Offset
+    size_t Column;   // 1 plus the bytes since the last LF (CR is a byte)
     std::string Message;
-    std::vector<TDiagnostic> Notes; // shown right after it, in this order
+    std::vector<TDiagnostic> Notes;  // shown right after it, in this order
 };
 
-// Every diagnostic for a template file's bytes, ordered by offset.
+using TDiagnosticFn = std::function<void(const TDiagnostic&)>;
+
+// Checks the template `source` reads, handing each diagnostic to `emit` as
+// soon as it is final, in the order of the offsets.
+void CheckTemplate(classgen::TTemplateFileSource& source, const TDiagnosticFn& emit);
+
+// Every diagnostic for template bytes held in memory, read as from a file.
 std::vector<TDiagnostic> CheckTemplateBytes(std::string_view fileBytes);
 
-// Line and column of byte offsets: the line is 1 plus the LFs before the
-// offset, the column 1 plus the bytes since the last LF (CR is a byte).
-class TLineIndex {
-public:
-    explicit TLineIndex(std::string_view bytes);
-    size_t Line(size_t offset) const;
-    size_t Column(size_t offset) const;
+// "FILE:LINE:COLUMN: error: MESSAGE\n" lines for one diagnostic and its
+// notes; control bytes in the file name are shown escaped.
+std::string FormatDiagnostic(const std::string& fileName, const TDiagnostic& diagnostic);
 
-private:
-    std::vector<size_t> lineFeeds_;
-};
-
-// "FILE:LINE:COLUMN: error: MESSAGE\n" lines for one diagnostic and its notes.
-std::string FormatDiagnostic(const std::string& fileName, const TLineIndex& lines,
-                             const TDiagnostic& diagnostic);
+// A file name as diagnostics show it: control bytes escaped (\n, \x01 ...).
+std::string ShowFileName(std::string_view name);
 
 // The tag name of the vocabulary nearest to `name` (case-insensitive edit
 // distance of at most 2), or empty when none is near.

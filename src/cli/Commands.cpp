@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "Check.h"
 #include "ClassGen.h"
 #include "Environment.h"
 #include "Messages.h"
+#include "Platform.h"
 #include "System.h"
 #include "TemplateFile.h"
 
@@ -19,9 +21,16 @@ namespace {
 
 std::string SystemError(int err) { return std::strerror(err); }
 
-void WriteStdout(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-        throw std::runtime_error("cannot write to standard output: " + SystemError(errno));
+[[noreturn]] void StdoutFailed() {
+    throw std::runtime_error("cannot write to standard output: " + SystemError(errno));
+}
+
+void PutStdout(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) StdoutFailed();
+}
+
+void FlushStdout() {
+    if (std::fflush(stdout) != 0) StdoutFailed();
 }
 
 // The overwrite question on the terminal: the window's message, its CR LF
@@ -52,29 +61,60 @@ bool AskOnTerminal(const std::string& message) {
 }
 
 // Checks one file; true when it has an error (or, strictly, a warning).
-bool CheckOne(const std::string& name, bool strict, std::string& out) {
+bool CheckOne(const std::string& name, bool strict) {
+    std::unique_ptr<classgen::TTemplateFileSource> source;
     try {
         // Opened exactly as the expansion opens it, so the verdict matches.
-        classgen::TTemplateFileSource probe(name);
+        source = std::make_unique<classgen::TTemplateFileSource>(name);
     } catch (const classgen::EFOpenError& e) {
-        out += name + ": error: cannot open the file (" + OpenFailureReason(name) +
-               "); generation fails with \"" + e.what() + "\"\n";
+        PutStdout(ShowFileName(name) + ": error: cannot open the file (" + OpenFailureReason(name) +
+                  "); generation fails with \"" + ShowBytes(e.what(), std::string::npos) + "\"\n");
         return true;
     }
-    const TFileBytes file = ReadWholeFile(name);
-    std::vector<TDiagnostic> diagnostics = CheckTemplateBytes(file.Bytes);
-    if (!file.ReadError.empty())
-        diagnostics.push_back({ESeverity::Warning, file.Bytes.size(),
-                               "cannot read on (" + file.ReadError + "): the template ends here",
-                               {}});
-    const TLineIndex lines(file.Bytes);
     bool failed = false;
-    for (const TDiagnostic& d : diagnostics) {
-        out += FormatDiagnostic(name, lines, d);
+    CheckTemplate(*source, [&](const TDiagnostic& d) {
+        PutStdout(FormatDiagnostic(name, d));
         failed = failed || d.Severity == ESeverity::Error || (strict && d.Severity == ESeverity::Warning);
-    }
+    });
     return failed;
 }
+
+// Expanded text held back until the expansion has succeeded, so a failure
+// prints nothing: in memory up to a bound, past it in a scratch file.
+class THeldOutput : public classgen::TOutputSink {
+public:
+    static constexpr size_t kInMemory = 4 * 1024 * 1024;
+
+    void Write(std::string_view bytes) override {
+        if (!file_ && bytes.size() <= kInMemory - memory_.size()) {
+            if (memory_.empty()) memory_.reserve(kInMemory);  // pages are taken only as they fill
+            memory_ += bytes;
+            return;
+        }
+        try {
+            if (!file_) file_ = classgen::Platform().CreateScratchFile();
+            file_->Write(bytes);
+        } catch (const classgen::EInOutError& e) {
+            throw std::runtime_error(std::string("cannot hold the output back in a temporary file (see TMPDIR): ") +
+                                     e.what());
+        }
+    }
+
+    void CopyToStdout() {
+        PutStdout(memory_);
+        FlushStdout();
+        if (!file_) return;
+        try {
+            file_->SendToStandardOutput();
+        } catch (const classgen::EInOutError& e) {
+            throw std::runtime_error(std::string("cannot write to standard output: ") + e.what());
+        }
+    }
+
+private:
+    std::string memory_;
+    std::unique_ptr<classgen::TScratchFile> file_;
+};
 
 }  // namespace
 
@@ -112,9 +152,10 @@ int RunExpand(const TExpandOptions& options) {
     inputs.AncestorType = options.Base;
     inputs.TemplateChar = options.TemplateChar;
     inputs.HasBase = !inputs.AncestorType.empty();
-    const std::string text = classgen::ExpandTemplate(
-        options.Template, [&](std::string_view name) { return classgen::TagValue(name, inputs, env); });
-    WriteStdout(text);
+    const classgen::TTagValues values(inputs, env);
+    THeldOutput held;
+    classgen::ExpandTemplate(options.Template, std::cref(values), held);
+    held.CopyToStdout();
     return 0;
 }
 
@@ -123,9 +164,8 @@ int RunCheck(const TCheckOptions& options) {
     if (files.empty()) files = {"Morvane.h", "Morvane.c"};
     bool failed = false;
     for (const std::string& name : files) {
-        std::string out;
-        failed = CheckOne(name, options.Strict, out) || failed;
-        WriteStdout(out);
+        failed = CheckOne(name, options.Strict) || failed;
+        FlushStdout();
     }
     return failed ? 1 : 0;
 }

@@ -25,14 +25,6 @@ std::string ChangeFolder(const std::string& folder);
 // as "it is a folder" / "it is held open for writing by another program".
 std::string OpenFailureReason(const std::string& name);
 
-// A whole file's bytes, read as they are. A failed read ends them:
-// ReadError then holds the system's reason.
-struct TFileBytes {
-    std::string Bytes;
-    std::string ReadError;
-};
-TFileBytes ReadWholeFile(const std::string& name);
-
 // The regional date and time settings of the user: the POSIX locale for
 // LC_TIME, or the user's Windows locale.
 classgen::TRegionalSettings UserRegionalSettings();

@@ -42,29 +42,6 @@ std::string OpenFailureReason(const std::string& name) {
     return reason;
 }
 
-TFileBytes ReadWholeFile(const std::string& name) {
-    TFileBytes result;
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        result.ReadError = SystemError(errno);
-        return result;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0) result.Bytes.append(buf, static_cast<size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else {
-            if (n < 0) result.ReadError = SystemError(errno);
-            break;
-        }
-    }
-    close(fd);
-    return result;
-}
-
 TLanginfo LanginfoFromEnvironment() {
     // A locale that is not installed leaves LC_TIME at "C", as for any program.
     std::setlocale(LC_TIME, "");

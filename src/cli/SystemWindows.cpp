@@ -56,27 +56,6 @@ std::string OpenFailureReason(const std::string& name) {
     return "it is held open for writing by another program";
 }
 
-TFileBytes ReadWholeFile(const std::string& name) {
-    TFileBytes result;
-    const int fd = _open(name.c_str(), _O_RDONLY | _O_BINARY);
-    if (fd < 0) {
-        result.ReadError = SystemError(errno);
-        return result;
-    }
-    char buf[65536];
-    for (;;) {
-        const int n = _read(fd, buf, sizeof buf);
-        if (n > 0) {
-            result.Bytes.append(buf, static_cast<size_t>(n));
-        } else {
-            if (n < 0) result.ReadError = SystemError(errno);
-            break;
-        }
-    }
-    _close(fd);
-    return result;
-}
-
 classgen::TRegionalSettings UserRegionalSettings() {
     TWindowsLocaleInfo info;
     info.ShortDate = LocaleText(LOCALE_SSHORTDATE);

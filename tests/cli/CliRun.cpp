@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -47,6 +48,15 @@ void Check(bool ok, const char* what) {
 
 TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options) {
     std::vector<std::string> argvStrings{MORVANE_CLI};
+    std::string peakFile;
+    if (options.MeasurePeak) {
+        char name[] = "/tmp/morvane-peak-XXXXXX";
+        const int fd = mkstemp(name);
+        Check(fd >= 0, "mkstemp");
+        close(fd);
+        peakFile = name;
+        argvStrings = {MORVANE_PEAK_RSS, peakFile, MORVANE_CLI};
+    }
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argvStrings) argv.push_back(a.data());
@@ -110,6 +120,14 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (options.MeasurePeak) {
+        std::FILE* f = std::fopen(peakFile.c_str(), "r");
+        if (f) {
+            if (std::fscanf(f, "%ld", &result.PeakKiB) != 1) result.PeakKiB = -1;
+            std::fclose(f);
+        }
+        std::remove(peakFile.c_str());
+    }
     if (master >= 0) close(master);
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;

@@ -11,6 +11,7 @@ struct TRunResult {
     int Status = -1;  // exit status; 128 + signal number when killed
     std::string Out;  // standard output bytes
     std::string Err;  // standard error bytes
+    long PeakKiB = 0; // peak resident memory, with TRunOptions::MeasurePeak
 };
 
 struct TRunOptions {
@@ -22,6 +23,8 @@ struct TRunOptions {
     // Standard input is a terminal that has been fed these bytes; without
     // them it is /dev/null.
     std::optional<std::string> TerminalInput{};
+    // Measure the program's peak resident memory (TRunResult::PeakKiB).
+    bool MeasurePeak = false;
 };
 
 TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});

@@ -40,14 +40,19 @@ TEST(CliCheck, ReportsEachProblemAtItsLineAndColumn) {
          0,
          "Morvane.h:1:7: warning: unknown tag '1' will be replaced by nothing\n"
          "Morvane.h:1:7: note: a tag name starts with a letter or '_'; any other byte is a name of its own\n"},
-        {"faulty escapes fail the generation",
+        // The generation stops at its first failure, and so does the check.
+        {"a faulty escape fails the generation",
          "x\n<#body 50%>\n<#include \"a %4g\">",
          1,
          "Morvane.h:2:8: warning: '50%' after the tag name belongs to the tag and is dropped from the output\n"
          "Morvane.h:2:10: error: bad '%' escape in a tag parameter; generation fails with \"Error decoding "
          "URL style (%XX) encoded string at position 3\"\n"
          "Morvane.h:2:10: note: in a tag's parameters, write '%%' for a '%' sign; any other '%' must be "
-         "followed by two hexadecimal digits\n"
+         "followed by two hexadecimal digits\n"},
+        {"an escape that is not hexadecimal",
+         "x\n<#body 50%%>\n<#include \"a %4g\">",
+         1,
+         "Morvane.h:2:8: warning: '50%%' after the tag name belongs to the tag and is dropped from the output\n"
          "Morvane.h:3:11: warning: '\"a %4g\"' after the tag name belongs to the tag and is dropped from "
          "the output\n"
          "Morvane.h:3:14: error: bad '%' escape in a tag parameter; generation fails with \"Invalid URL "
@@ -179,6 +184,120 @@ TEST(CliCheck, MissingDefaultTemplatesAreErrors) {
               "\"Cannot open file Morvane.h\"\n"
               "Morvane.c: error: cannot open the file (No such file or directory); generation fails with "
               "\"Cannot open file Morvane.c\"\n");
+}
+
+// check reads strictly front to back, as the expansion does: its one error
+// is the failure the expansion meets first, quoted in the expansion's words.
+TEST(CliCheck, ErrorIsTheFailureTheExpansionMeetsFirst) {
+    const std::string x5000(5000, 'x');
+    struct {
+        const char* name;
+        std::string text;
+        std::string failure;  // what expand says
+        std::string out;
+    } cases[] = {
+        {"parameters are decoded at the tag's '>', after the long line",
+         "<#body 50%\n" + x5000 + "\n>", "Line too long on line 2",
+         "Morvane.h:2:1: error: line too long; generation fails with \"Line too long on line 2\"\n"
+         "Morvane.h:2:1: note: this line is 5000 bytes long; the template is read in blocks of 4096 bytes, "
+         "each of which must hold a line end before its last byte, so only lines of up to 4093 bytes are "
+         "always safe\n"},
+        {"a faulty tag closed before the long line",
+         "<#body 50%>\n" + x5000 + "\n", "Error decoding URL style (%XX) encoded string at position 3",
+         "Morvane.h:1:8: warning: '50%' after the tag name belongs to the tag and is dropped from the output\n"
+         "Morvane.h:1:10: error: bad '%' escape in a tag parameter; generation fails with \"Error decoding "
+         "URL style (%XX) encoded string at position 3\"\n"
+         "Morvane.h:1:10: note: in a tag's parameters, write '%%' for a '%' sign; any other '%' must be "
+         "followed by two hexadecimal digits\n"},
+        {"the block read from a NUL byte",
+         "ok\n\0"s + std::string(4096, 'x'), "Line too long on line 2",
+         "Morvane.h:2:1: warning: NUL byte: the template ends here; the rest of the file (4097 bytes from "
+         "here on) is ignored\n"
+         "Morvane.h:2:1: error: no line end within the 4096 bytes read from this NUL byte on; generation "
+         "fails with \"Line too long on line 2\"\n"
+         "Morvane.h:2:1: note: the text after a NUL byte is ignored, but one more block of 4096 bytes is "
+         "still read from the NUL and must hold a line end\n"},
+        {"an open tag's parameters are decoded where the template ends",
+         "<#x 5%\0tail"s, "Error decoding URL style (%XX) encoded string at position 2",
+         "Morvane.h:1:1: warning: tag has no closing '>': it swallows the rest of the template, up to line "
+         "1, which is dropped from the output\n"
+         "Morvane.h:1:3: warning: unknown tag 'x' will be replaced by nothing\n"
+         "Morvane.h:1:6: error: bad '%' escape in a tag parameter; generation fails with \"Error decoding "
+         "URL style (%XX) encoded string at position 2\"\n"
+         "Morvane.h:1:6: note: in a tag's parameters, write '%%' for a '%' sign; any other '%' must be "
+         "followed by two hexadecimal digits\n"
+         "Morvane.h:1:7: warning: NUL byte: the template ends here; the rest of the file (5 bytes from here "
+         "on) is ignored\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        WriteFile(dir.Path("Morvane.h"), c.text);
+        const auto expand = RunCli({"expand", "Morvane.h"}, {.Folder = dir.Path()});
+        EXPECT_EQ(expand.Status, 1);
+        EXPECT_EQ(expand.Err, "morvane-cli: " + c.failure + ".\n");
+        const auto check = RunCli({"check", "Morvane.h"}, {.Folder = dir.Path()});
+        EXPECT_EQ(check.Status, 1) << Describe(check);
+        EXPECT_EQ(check.Out, c.out);
+    }
+}
+
+#ifndef _WIN32
+// /dev/zero is one NUL byte after another: the template is empty, and the
+// block read from the first NUL holds no line end.
+TEST(CliCheck, EndlessInputEndsWhereTheExpansionEnds) {
+    const auto expand = RunCli({"expand", "/dev/zero"});
+    EXPECT_EQ(expand.Status, 1);
+    EXPECT_EQ(expand.Err, "morvane-cli: Line too long on line 1.\n");
+    const auto check = RunCli({"check", "/dev/zero"});
+    EXPECT_EQ(check.Status, 1) << Describe(check);
+    EXPECT_EQ(check.Out,
+              "/dev/zero:1:1: warning: NUL byte: the template ends here; the rest of the file (more than "
+              "67108864 bytes from here on) is ignored\n"
+              "/dev/zero:1:1: error: no line end within the 4096 bytes read from this NUL byte on; generation "
+              "fails with \"Line too long on line 1\"\n"
+              "/dev/zero:1:1: note: the text after a NUL byte is ignored, but one more block of 4096 bytes is "
+              "still read from the NUL and must hold a line end\n");
+}
+#endif
+
+// Every diagnostic is one line an editor can parse: control bytes from the
+// template, from a quoted message or from the file name are shown escaped.
+TEST(CliCheck, ControlBytesAreShownEscaped) {
+    TTempDir dir;
+    const std::string text = "<#x \"%\r\n\">";
+    WriteFile(dir.Path("Morvane.h"), text);
+#ifndef _WIN32
+    WriteFile(dir.Path("bad\nname.h"), text);  // Windows names cannot hold control bytes
+#endif
+    const std::string diagnostics =
+        ":1:3: warning: unknown tag 'x' will be replaced by nothing\n"
+        "$:1:6: error: bad '%' escape in a tag parameter; generation fails with \"Invalid URL encoded "
+        "character (%\\r\\n) at position 1\"\n"
+        "$:1:6: note: in a tag's parameters, write '%%' for a '%' sign; any other '%' must be followed by "
+        "two hexadecimal digits\n";
+    const auto named = [&](const std::string& name) {
+        std::string out = name + diagnostics;
+        for (size_t at; (at = out.find('$')) != std::string::npos;) out.replace(at, 1, name);
+        return out;
+    };
+    struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"check", "Morvane.h"}, named("Morvane.h")},
+#ifndef _WIN32
+        {{"check", "bad\nname.h"}, named("bad\\nname.h")},
+        {{"check", "gone\r\x01.h"},
+         "gone\\r\\x01.h: error: cannot open the file (No such file or directory); generation fails with "
+         "\"Cannot open file gone\\r\\x01.h\"\n"},
+#endif
+    };
+    for (const auto& c : cases) {
+        const auto r = RunCli(c.args, {.Folder = dir.Path()});
+        EXPECT_EQ(r.Status, 1) << Describe(r);
+        EXPECT_EQ(r.Out, c.out);
+    }
 }
 
 }  // namespace

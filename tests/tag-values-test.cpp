@@ -1,0 +1,40 @@
+// The tag values of one command: exactly TagValue's answers, the clock
+// still read at every "date" and "time".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ClassGen.h"
+
+namespace {
+
+TEST(TagValues, AnswerAsTagValueDoes) {
+    classgen::TTagEnvironment env;
+    env.Clock = [] { return classgen::TLocalTime{2026, 3, 7, 15, 7, 9}; };
+    std::vector<std::string> names(classgen::TagNames().begin(), classgen::TagNames().end());
+    for (const char* other : {"", "Class", "CLASS", "1", ">", "classname", "bas", "basecopyx"})
+        names.emplace_back(other);
+    for (const bool hasBase : {false, true}) {
+        const classgen::TTemplateInputs in{"Stack", hasBase ? "List" : "", "Item", hasBase};
+        const classgen::TTagValues values(in, env);
+        for (const auto& name : names)
+            EXPECT_EQ(values(name), classgen::TagValue(name, in, env)) << name << " " << hasBase;
+    }
+}
+
+TEST(TagValues, ReadTheClockAtEveryDateAndTime) {
+    static int seconds;
+    seconds = 0;
+    classgen::TTagEnvironment env;
+    env.Clock = [] { return classgen::TLocalTime{2026, 3, 7, 15, 7, seconds++}; };
+    const classgen::TTemplateInputs in{"Stack", "", "T", false};
+    const classgen::TTagValues values(in, env);
+    EXPECT_EQ(seconds, 0) << "the clock is read only for a tag";
+    const auto first = values("time"), second = values("time");
+    EXPECT_NE(first, second);
+    values("date");
+    EXPECT_EQ(seconds, 3);
+}
+
+}  // namespace
