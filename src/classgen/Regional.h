@@ -18,9 +18,10 @@
 //   /      the date separator
 //   '...' or "..."  literal text, quotes removed (an unclosed quote runs to the end)
 //   anything else   copied as it stands
-// Letters are matched without regard to case, so "M/D/YYYY" works too. A "_"
-// or "#" that does not stand right before a field (each at most once, in
-// either order) is copied as it stands.
+// Letters are matched without regard to case, so "M/D/YYYY" works too. "_"
+// and "#" may both stand before one field, in either order; before a name
+// or the era's name they change nothing, and where no field follows them
+// they are copied as they stand.
 //
 // The year of the era belongs to the era that holds the date; where none
 // does, "e" shows the year of the century (as "y", with the padding of "e")
