@@ -1,12 +1,10 @@
 #include "Application.h"
 
 #include "Errors.h"
+#include "MessageBox.h"
 
 #include <QIcon>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -23,21 +21,6 @@ QString TitleFromExecutable(const QString& executablePath) {
 
 QString ApplicationTitle() {
     return TitleFromExecutable(QCoreApplication::applicationFilePath());
-}
-
-void ExecMessageBox(QMessageBox& box, QWidget* owner) {
-    // Both requests go to the window system directly: Qt counts a box as
-    // active while its owner is, and the owner while the box is.
-    const QPointer<QWidget> keyboardBack = owner;
-    QMetaObject::invokeMethod(
-        &box,
-        [&box] {
-            if (box.windowHandle()) box.windowHandle()->requestActivate();
-        },
-        Qt::QueuedConnection);  // runs once the box is shown, inside its loop
-    box.exec();
-    if (keyboardBack && keyboardBack->isVisible() && keyboardBack->windowHandle())
-        keyboardBack->windowHandle()->requestActivate();
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -62,12 +45,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::ShowException(const std::exception& error, QWidget* owner) {
-    // No parent: the box is centred on the screen and blocks every window.
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                    QString::fromLocal8Bit(classgen::WithFinalPeriod(error.what())));
+    TMessageBox box(QMessageBox::Critical, ApplicationTitle(),
+                    QString::fromLocal8Bit(classgen::WithFinalPeriod(error.what())), owner);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
-    ExecMessageBox(box, owner);
+    box.Exec();
 }

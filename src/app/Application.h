@@ -16,13 +16,6 @@ QString TitleFromExecutable(const QString& executablePath);
 // This program's title, from its own executable.
 QString ApplicationTitle();
 
-class QMessageBox;
-
-// Shows a message box modally with the keyboard, then gives the keyboard
-// back to `owner`, the window the box speaks for; on a desktop without a
-// window manager nothing else would.
-void ExecMessageBox(QMessageBox& box, QWidget* owner);
-
 class TApplication : public QApplication {
     Q_OBJECT
 public:

@@ -100,22 +100,45 @@ std::string Bytes(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
-// Only numeric day, month and year fields can be rendered; a format with
-// names or a marker leaves the date to the core's fallback.
+// Day, month and year as numbers, and day and month names; a format with
+// any other field leaves the date to the core's fallback.
 void ReadShortDate(const QString& format, classgen::TRegionalSettings& settings) {
     std::vector<classgen::TDatePiece> date;
     for (const TFormatPiece& piece : SplitFormat(format)) {
         if (piece.Kind == TFormatPiece::Marker) return;
+        classgen::TDatePiece field;
         if (piece.Kind == TFormatPiece::Literal) {
-            date.push_back({0, 0, Bytes(piece.Text)});
-            continue;
+            field.Literal = Bytes(piece.Text);
+        } else if (piece.Letter == u'd' || piece.Letter == u'M') {
+            // "ddd" and "MMM" name the day and month, "dddd" and "MMMM" in full.
+            const bool named = piece.Count >= 3;
+            field.Field = piece.Letter == u'd' ? (named ? 'w' : 'd') : (named ? 'n' : 'm');
+            field.Count = named ? piece.Count - 2 : piece.Count;
+        } else if (piece.Letter == u'y') {
+            field.Field = 'y';
+            field.Count = piece.Count;
+        } else {
+            return;
         }
-        const bool numeric = (piece.Letter == u'd' || piece.Letter == u'M') ? piece.Count <= 2
-                                                                            : piece.Letter == u'y';
-        if (!numeric) return;
-        date.push_back({piece.Letter == u'd' ? 'd' : piece.Letter == u'M' ? 'm' : 'y', piece.Count, {}});
+        date.push_back(field);
     }
     classgen::SetShortDate(date, settings);
+}
+
+void ReadNames(const QLocale& locale, classgen::TRegionalSettings& settings) {
+    settings.ShortMonthNames.emplace();
+    settings.MonthNames.emplace();
+    for (int month = 1; month <= 12; ++month) {
+        (*settings.ShortMonthNames)[month - 1] = Bytes(locale.monthName(month, QLocale::ShortFormat));
+        (*settings.MonthNames)[month - 1] = Bytes(locale.monthName(month, QLocale::LongFormat));
+    }
+    // Qt counts the days from Monday (1) to Sunday (7), the core from Sunday.
+    settings.ShortDayNames.emplace();
+    settings.DayNames.emplace();
+    for (int day = 1; day <= 7; ++day) {
+        (*settings.ShortDayNames)[day % 7] = Bytes(locale.dayName(day, QLocale::ShortFormat));
+        (*settings.DayNames)[day % 7] = Bytes(locale.dayName(day, QLocale::LongFormat));
+    }
 }
 
 void ReadTime(const QString& format, const QLocale& locale, classgen::TRegionalSettings& settings) {
@@ -156,8 +179,14 @@ void ReadTime(const QString& format, const QLocale& locale, classgen::TRegionalS
 }  // namespace
 
 classgen::TRegionalSettings RegionalSettingsFromLocale(const QLocale& locale) {
+    return RegionalSettingsFromLocale(locale, locale.dateFormat(QLocale::ShortFormat));
+}
+
+classgen::TRegionalSettings RegionalSettingsFromLocale(const QLocale& locale,
+                                                       const QString& dateFormat) {
     classgen::TRegionalSettings settings;
-    ReadShortDate(locale.dateFormat(QLocale::ShortFormat), settings);
+    ReadShortDate(dateFormat, settings);
+    ReadNames(locale, settings);
     ReadTime(locale.timeFormat(QLocale::ShortFormat), locale, settings);
     return settings;
 }

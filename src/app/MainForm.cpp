@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "HelpSite.h"
 #include "LocaleSettings.h"
+#include "MessageBox.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ std::string Bytes(const QString& text) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setFont(FormFont());
     setupUi(this);
+    // A taskbar names the program's button by the icon text; the title bar
+    // keeps the caption.
+    setWindowIconText(ApplicationTitle());
     // The frame's corner goes to 235, 100; the client area keeps the size the
     // controls are placed for, whatever frame the desktop draws around it.
     move(235, 100);
@@ -86,14 +90,15 @@ void TForm1::btnCancelClick() {
 }
 
 void TForm1::btnHelpClick() {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(),
+    TMessageBox box(QMessageBox::NoIcon, ApplicationTitle(),
                     QStringLiteral("Please read the article on ") + HelpSiteName() +
-                        QStringLiteral(" for more help!"));
+                        QStringLiteral(" for more help!"),
+                    this);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
-    ExecMessageBox(box, this);
+    box.Exec();
 }
 
 void TForm1::OnImageClick() {
@@ -104,14 +109,14 @@ bool TForm1::AskOverwrite(const std::string& message) {
     // The message breaks its line with CR LF; a label breaks at LF alone.
     QString text = QString::fromLocal8Bit(message);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text);
+    TMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, this);
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     // Escape and the close box both answer No.
     box.setEscapeButton(no);
-    ExecMessageBox(box, this);
+    box.Exec();
     return box.clickedButton() == yes;
 }
 

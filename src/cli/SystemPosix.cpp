@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
 
 #include "Environment.h"
 
@@ -20,6 +23,38 @@ std::string SystemError(int err) { return std::strerror(err); }
 std::string Langinfo(nl_item item) {
     const char* s = nl_langinfo(item);
     return s ? s : "";
+}
+
+// The texts of a list item: NUL-separated, ending at an empty one. An item
+// that uses ";" between its texts, as a locale source does, is split too.
+std::vector<std::string> LanginfoList(nl_item item) {
+    std::vector<std::string> list;
+    const char* s = nl_langinfo(item);
+    for (int n = 0; s && *s && n < 100; ++n) {
+        std::string_view text(s);
+        for (size_t semi; (semi = text.find(';')) != std::string_view::npos; text.remove_prefix(semi + 1))
+            list.emplace_back(text.substr(0, semi));
+        list.emplace_back(text);
+        s += std::strlen(s) + 1;
+    }
+    return list;
+}
+
+// How %Od writes the numbers 0 to 99; empty where it uses plain digits.
+std::vector<std::string> AltDigits() {
+    std::vector<std::string> digits;
+    std::tm tm{};
+    char alt[64];
+    char plain[64];
+    for (int n = 0; n < 100; ++n) {
+        tm.tm_mday = n;
+        const size_t altSize = std::strftime(alt, sizeof alt, "%Od", &tm);
+        const size_t plainSize = std::strftime(plain, sizeof plain, "%d", &tm);
+        const std::string_view a(alt, altSize);
+        digits.emplace_back(a == std::string_view(plain, plainSize) ? std::string_view() : a);
+    }
+    while (!digits.empty() && digits.back().empty()) digits.pop_back();
+    return digits;
 }
 
 }  // namespace
@@ -51,6 +86,16 @@ TLanginfo LanginfoFromEnvironment() {
     info.TimeFormatAmPm = Langinfo(T_FMT_AMPM);
     info.AmText = Langinfo(AM_STR);
     info.PmText = Langinfo(PM_STR);
+    for (int i = 0; i < 12; ++i) {
+        info.ShortMonthNames[i] = Langinfo(static_cast<nl_item>(ABMON_1 + i));
+        info.MonthNames[i] = Langinfo(static_cast<nl_item>(MON_1 + i));
+    }
+    for (int i = 0; i < 7; ++i) {
+        info.ShortDayNames[i] = Langinfo(static_cast<nl_item>(ABDAY_1 + i));
+        info.DayNames[i] = Langinfo(static_cast<nl_item>(DAY_1 + i));
+    }
+    info.Eras = LanginfoList(ERA);
+    info.AltDigits = AltDigits();
     return info;
 }
 

@@ -1,5 +1,6 @@
 #include "WindowsLocale.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -55,32 +56,40 @@ std::vector<TPicturePart> SplitPicture(std::string_view picture, std::string_vie
     return parts;
 }
 
-// A date picture part as a piece of the core's pattern, or nullopt where the
-// pattern language has no equivalent. Today it says numbers only:
-//   d dd -> day, M MM -> month, yy -> two-digit year, yyyy (and longer) -> year.
-// Without equivalent: ddd dddd (day names), MMM MMMM (month names), y (year
-// without century and without leading zero), g gg (era).
-std::optional<classgen::TDatePiece> DatePiece(const TPicturePart& part) {
+// A date picture part as a piece of the core's pattern.
+classgen::TDatePiece DatePiece(const TPicturePart& part) {
+    classgen::TDatePiece piece;
+    piece.Literal = part.Literal;
     switch (part.Letter) {
-        case 0: return classgen::TDatePiece{0, 0, part.Literal};
-        case 'd':
-        case 'M':
-            if (part.Run > 2) return std::nullopt;
-            return classgen::TDatePiece{part.Letter == 'd' ? 'd' : 'm', part.Run, {}};
-        case 'y':
-            if (part.Run == 1) return std::nullopt;
-            return classgen::TDatePiece{'y', part.Run == 2 ? 2 : 4, {}};
-        default: return std::nullopt;
+        case 'd':  // d dd: the day; ddd dddd: the weekday's name
+            piece.Field = part.Run <= 2 ? 'd' : 'w';
+            piece.Count = part.Run <= 2 ? part.Run : part.Run - 2;
+            break;
+        case 'M':  // M MM: the month; MMM MMMM: its name
+            piece.Field = part.Run <= 2 ? 'm' : 'n';
+            piece.Count = part.Run <= 2 ? part.Run : part.Run - 2;
+            break;
+        case 'y':  // y: the year of the century without leading zero
+            piece.Field = part.Run == 1 ? 'e' : 'y';
+            piece.Count = part.Run == 1 ? 1 : part.Run == 2 ? 2 : 4;
+            break;
+        case 'g': piece.Field = 'g'; break;
+        default: break;
     }
+    if (piece.Count > 2 && piece.Field != 'y') piece.Count = 2;
+    return piece;
+}
+
+template <size_t N>
+std::optional<std::array<std::string, N>> Names(const std::array<std::string, N>& names) {
+    for (const std::string& name : names)
+        if (!name.empty()) return names;
+    return std::nullopt;
 }
 
 void SetDatePicture(std::string_view picture, classgen::TRegionalSettings& rs) {
     std::vector<classgen::TDatePiece> pieces;
-    for (const TPicturePart& part : SplitPicture(picture, "dMyg")) {
-        const auto piece = DatePiece(part);
-        if (!piece) return;
-        pieces.push_back(*piece);
-    }
+    for (const TPicturePart& part : SplitPicture(picture, "dMyg")) pieces.push_back(DatePiece(part));
     classgen::SetShortDate(pieces, rs);
 }
 
@@ -127,6 +136,10 @@ void SetTimeFormat(const TWindowsLocaleInfo& info, classgen::TRegionalSettings& 
 classgen::TRegionalSettings RegionalFromWindowsLocale(const TWindowsLocaleInfo& info) {
     classgen::TRegionalSettings rs;
     if (!info.ShortDate.empty()) SetDatePicture(info.ShortDate, rs);
+    rs.ShortMonthNames = Names(info.ShortMonthNames);
+    rs.MonthNames = Names(info.MonthNames);
+    rs.ShortDayNames = Names(info.ShortDayNames);
+    rs.DayNames = Names(info.DayNames);
     SetTimeFormat(info, rs);
     return rs;
 }

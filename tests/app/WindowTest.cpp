@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -67,6 +68,13 @@ void TBoxAnswerer::Poll() {
     if (box->defaultButton()) seen.DefaultButton = box->defaultButton()->text();
     if (auto* focused = qobject_cast<QAbstractButton*>(box->focusWidget()))
         seen.FocusedButton = focused->text();
+    seen.Frame = box->frameGeometry();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        seen.Lines = label->text().split(u'\n');
+        seen.Font = label->font();
+        seen.LabelWidth = label->width();
+        seen.LabelWraps = label->wordWrap();
+    }
     Seen.push_back(seen);
 
     TAnswer answer = PressKey(Qt::Key_Escape);

@@ -2,7 +2,9 @@
 // and an answerer for the modal message boxes.
 #pragma once
 
+#include <QFont>
 #include <QMessageBox>
+#include <QRect>
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,6 +44,14 @@ struct TBoxSeen {
     QStringList Buttons;
     QString DefaultButton;
     QString FocusedButton;
+    // Where it stood, frame included, and how its text was laid out: the
+    // lines as shown, their font, the width of the text's label and
+    // whether the label wraps them further.
+    QRect Frame;
+    QStringList Lines;
+    QFont Font;
+    int LabelWidth = 0;
+    bool LabelWraps = false;
 };
 
 // Answers the modal message boxes that open while it lives, in order, one

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QLocale>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "LocaleSettings.h"
 #include "Regional.h"
@@ -28,8 +31,7 @@ TEST(RegionalSettingsFromLocale, RenderLikeTheDesktop) {
         {"hu_HU", "2026. 03. 05.", "9:07:04",
          "21:07:04"},  // separator of two characters stays literal
         {"ar_EG", "5\xE2\x80\x8F/3\xE2\x80\x8F/2026", "9:07:04 \xD8\xB5", "9:07:04 \xD9\x85"},
-        // Month names cannot be rendered: the date falls back to m/d/yy.
-        {"C", "3/5/26", "09:07:04", "21:07:04"},
+        {"C", "5 Mar 2026", "09:07:04", "21:07:04"},  // "d MMM yyyy": a month name
     };
     const classgen::TLocalTime morning{2026, 3, 5, 9, 7, 4};
     const classgen::TLocalTime evening{2026, 3, 5, 21, 7, 4};
@@ -55,7 +57,39 @@ TEST(RegionalSettingsFromLocale, NamesTheSeparatorsAndMarkerTexts) {
     EXPECT_EQ(de.Clock24Hour, true);
     EXPECT_EQ(de.LeadingZeroHours, true);
 
+    // Only text between two numbers is a date separator.
     const classgen::TRegionalSettings c = RegionalSettingsFromLocale(QLocale::c());
-    EXPECT_FALSE(c.ShortDatePattern.has_value());
+    EXPECT_EQ(c.ShortDatePattern, "d n yyyy");
     EXPECT_FALSE(c.DateSeparator.has_value());
+}
+
+// Every locale Qt knows renders its short date as Qt does, and the names of
+// days and months as Qt writes them in a date, on days of every weekday and
+// month. Qt writes the digits of some locales in their own script, which the
+// core leaves to ASCII; those locales are compared by their names alone.
+TEST(RegionalSettingsFromLocale, DatesRenderAsQtRendersThem) {
+    const QString names = QStringLiteral("dddd|ddd|MMMM|MMM");
+    const QString mixed = QStringLiteral("ddd dd MMM yy|dddd d MMMM yyyy|d.M.yy 'ddd' dd");
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 300);  // Qt knows some 600
+    for (const QLocale& locale : locales) {
+        const bool asciiDigits = locale.zeroDigit() == QStringLiteral("0");
+        const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+        std::vector<std::pair<QString, classgen::TRegionalSettings>> formats = {
+            {names, RegionalSettingsFromLocale(locale, names)}};
+        if (asciiDigits) {
+            formats.emplace_back(shortFormat, RegionalSettingsFromLocale(locale));
+            formats.emplace_back(mixed, RegionalSettingsFromLocale(locale, mixed));
+        }
+        for (int month = 1; month <= 12; ++month) {
+            const QDate date(2024 + month % 3, month, 3 + 2 * month);
+            const classgen::TLocalTime when{date.year(), date.month(), date.day(), 0, 0, 0};
+            for (const auto& [format, settings] : formats)
+                EXPECT_EQ(classgen::FormatShortDate(when, settings),
+                          locale.toString(date, format).toLocal8Bit().toStdString())
+                    << locale.name().toStdString() << " " << format.toStdString() << " "
+                    << date.toString(Qt::ISODate).toStdString();
+        }
+    }
 }

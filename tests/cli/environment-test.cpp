@@ -20,18 +20,28 @@ std::string Strftime(const std::string& format, const TLocalTime& t) {
     tm.tm_hour = t.Hour;
     tm.tm_min = t.Minute;
     tm.tm_sec = t.Second;
+    timegm(&tm);  // sets the weekday
     char buf[128];
     const size_t n = std::strftime(buf, sizeof buf, format.c_str(), &tm);
     return std::string(buf, n);
 }
 
-// The test runs in the C locale, whose strftime writes AM and PM.
+// The test runs in the C locale, whose strftime writes AM and PM, and
+// whose names are the core's fallback names.
 cli::TLanginfo Info(std::string date, std::string time, std::string ampm = "%I:%M:%S %p") {
-    return {std::move(date), std::move(time), std::move(ampm), "AM", "PM"};
+    cli::TLanginfo info;
+    info.DateFormat = std::move(date);
+    info.TimeFormat = std::move(time);
+    info.TimeFormatAmPm = std::move(ampm);
+    info.AmText = "AM";
+    info.PmText = "PM";
+    return info;
 }
 
 const TLocalTime kMoments[] = {
-    {2024, 3, 5, 5, 7, 9}, {2023, 11, 14, 0, 7, 9}, {2009, 12, 31, 12, 30, 0}, {2023, 1, 20, 17, 59, 59},
+    {2024, 3, 5, 5, 7, 9},      {2023, 11, 14, 0, 7, 9}, {2009, 12, 31, 12, 30, 0},
+    {2023, 1, 20, 17, 59, 59},  {2000, 2, 27, 1, 2, 3},  {1999, 10, 9, 23, 0, 0},
+    {2100, 3, 1, 0, 0, 0},
 };
 
 TEST(RegionalFromLanginfo, DatesRenderAsStrftimeDoes) {
@@ -39,6 +49,11 @@ TEST(RegionalFromLanginfo, DatesRenderAsStrftimeDoes) {
         "%m/%d/%y",     "%d.%m.%Y", "%Y-%m-%d",         "%F",          "%D",
         "%-d/%-m/%Y",   "%d'%m'%y", "Day %d, Month %m", "(%Y) %d/%m",  "%d \"%m\" it's %Y",
         "%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5",  "%d.%m.%Y %%", "%0e/%m/%Y",
+        // Names, blank padding and the century.
+        "%d %B %Y",     "%a %e.%b %Y", "%A, %B %d, %Y", "%d %b, %Y",   "%e-%m-%Y",
+        "%A %e %B %Y",  "%a, %Y.eko %bren %da", "%b %d %Y", "%d. %h %Y", "%_d/%_m/%y",
+        "%-e|%_e|%0e",  "%C%y",        "%Ey/%-Ey/%_Ey", "%Od.%Om.%Oy", "%Y-%m-%d %A",
+        "day %e of %B", "%D %a",       "%F (%A)",
     };
     for (const char* format : formats) {
         SCOPED_TRACE(format);
@@ -68,14 +83,19 @@ TEST(RegionalFromLanginfo, TimesRenderAsStrftimeDoes) {
 }
 
 TEST(RegionalFromLanginfo, WhatHasNoEquivalentIsLeftToTheFallbacks) {
-    // Month names, the locale's own %x, an empty format: no pattern at all.
-    for (const char* format : {"%d %B %Y", "%x", "", "no fields"}) {
+    // The locale's own %x, week numbers, the year in the era's own form,
+    // names in capitals or in their other grammatical form, an empty
+    // format: no pattern at all.
+    for (const char* format :
+         {"%x", "%d %U", "%EY", "%d %^a", "%d %#B", "%d %Ob", "%j", "", "no fields"}) {
         SCOPED_TRACE(format);
         const auto rs = RegionalFromLanginfo(Info(format, "%T"));
         EXPECT_FALSE(rs.ShortDatePattern.has_value());
         EXPECT_FALSE(rs.DateSeparator.has_value());
     }
-    const auto none = RegionalFromLanginfo({"%m/%d/%y", "", "", "", ""});
+    cli::TLanginfo bare;
+    bare.DateFormat = "%m/%d/%y";
+    const auto none = RegionalFromLanginfo(bare);
     EXPECT_FALSE(none.Clock24Hour.has_value());
     EXPECT_FALSE(none.LeadingZeroHours.has_value());
     EXPECT_FALSE(none.TimeSeparator.has_value());
@@ -99,10 +119,19 @@ TEST(RegionalFromLanginfo, PicksTheFirstOneByteSeparatorBetweenFields) {
         {"%d.%m.%Y", "dd/mm/yyyy", "."},
         {"%m/%d/%y", "mm/dd/yy", "/"},
         {"%Y-%m-%d", "yyyy/mm/dd", "-"},
-        {"%e.%m.%Y", "d/mm/yyyy", "."},
+        {"%e.%m.%Y", "_dd/mm/yyyy", "."},
         {"%d. %m. %Y", "dd. mm. yyyy", nullptr},
         {"%d de %m", "dd' de 'mm", nullptr},
         {"%d-%m/%Y", "dd/mm'/'yyyy", "-"},
+        // Only text between two numbers separates; names and modifiers
+        // are written out, letters of the language in literal text quoted.
+        {"%a %e.%b %Y", "w _dd.n yyyy", nullptr},
+        {"%A, %B %d, %Y", "ww, nn dd, yyyy", nullptr},
+        {"%d/%b/%Y", "dd'/'n'/'yyyy", nullptr},
+        {"%Oy/%Om/%Od", "#yy/#mm/#dd", "/"},
+        {"%d/%m/%Ey", "dd/mm/ee", "/"},
+        {"%-e %-m_%y#", "d/m'_'yy'#'", " "},
+        {"%Y.eko %bren %da", "yyyy'.eko 'n'ren 'dda", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
@@ -111,6 +140,30 @@ TEST(RegionalFromLanginfo, PicksTheFirstOneByteSeparatorBetweenFields) {
         if (c.separator) EXPECT_EQ(rs.DateSeparator, c.separator);
         else EXPECT_FALSE(rs.DateSeparator.has_value());
     }
+}
+
+TEST(RegionalFromLanginfo, ErasCountAsTheLocaleDefinesThem) {
+    // Locale sources write 1 BC as -1; an era may count backwards; a
+    // malformed entry is left out and the others still count.
+    cli::TLanginfo info = Info("%EC %Ey|%-Ey", "%T");
+    info.Eras = {
+        "+:2:2020/01/01:2049/12/31:Reiwa:%EC%Ey", "+:1:2019/05/01:2019/12/31:Reiwa:%EC1",
+        "+:1:0001/01/01:2019/04/30:AD:%Ey", "+:1:-0001/12/31:-*:BC:%Ey",
+        "x:1:1000/01/01:+*:bad direction", "+:one:1000/01/01:+*:bad offset",
+        "+:1:1000/13/01:+*:bad month",      "+:1:0/01/01:+*:no year 0",
+        "+:1:1000/01/01",                   "-:100:2000/01/01:2099/12/31:down:%Ey",
+    };
+    const auto rs = RegionalFromLanginfo(info);
+    EXPECT_EQ(rs.Eras.size(), 5u);
+    struct {
+        TLocalTime when;
+        const char* shown;
+    } cases[] = {
+        {{2024, 1, 5}, "Reiwa 06|6"},  {{2019, 5, 1}, "Reiwa 01|1"},   {{2019, 4, 30}, "AD 2019|2019"},
+        {{1, 1, 1}, "AD 01|1"},        {{0, 12, 31}, "BC 01|1"},       {{-99, 1, 1}, "BC 100|100"},
+        {{2050, 6, 1}, "down 50|50"},     {{2099, 12, 31}, "down 01|1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(classgen::FormatShortDate(c.when, rs), c.shown) << c.shown;
 }
 
 TEST(ParseSourceDateEpoch, AcceptsOnlyWholeSeconds) {

@@ -1,18 +1,16 @@
 // "date" and "time" follow the POSIX locale of the environment. Two small
 // locales are compiled for the test, so it needs no installed ones.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 
 #include "CliRun.h"
+#include "LocaleCompile.h"
 #include "TestFiles.h"
 
 using clitest::Describe;
 using clitest::RunCli;
-using testfiles::Exists;
+using localetest::Compile;
 using testfiles::TTempDir;
 using testfiles::WriteFile;
 
@@ -31,22 +29,6 @@ std::string LocaleSource(const std::string& timeLines) {
            kNames + timeLines + "END LC_TIME\n";
 }
 
-bool Compile(const std::string& dir, const std::string& source, const std::string& name) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Its warnings about the categories left out are expected.
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("localedef", "localedef", "-c", "-i", source.c_str(), "-f", "UTF-8",
-               (dir + "/" + name).c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return Exists(dir + "/" + name + "/LC_TIME");
-}
-
 class CliLocale : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -56,8 +38,9 @@ protected:
         WriteFile(dir_->Path("noon.src"),
                   LocaleSource("d_fmt \"%-m/%-d/%y\"\nt_fmt \"%p %I.%M.%S\"\nam_pm \"vorm\";\"nachm\"\n"
                                "t_fmt_ampm \"%p %I.%M.%S\"\n"));
-        compiled_ = Compile(dir_->Path(), dir_->Path("day.src"), "xx_DAY.UTF-8") &&
-                    Compile(dir_->Path(), dir_->Path("noon.src"), "xx_NOON.UTF-8");
+        // An 8-bit character map compiles at once; the UTF-8 one takes seconds.
+        compiled_ = Compile(dir_->Path(), dir_->Path("day.src"), "xx_DAY.ISO-8859-1", "ISO-8859-1") &&
+                    Compile(dir_->Path(), dir_->Path("noon.src"), "xx_NOON.ISO-8859-1", "ISO-8859-1");
     }
     static void TearDownTestSuite() { dir_.reset(); }
 
@@ -77,14 +60,14 @@ TEST_F(CliLocale, DateAndTimeFollowTheLocaleOfTheEnvironment) {
         std::vector<std::string> env;
         std::string out;
     } cases[] = {
-        {"LC_ALL", {"LC_ALL=xx_DAY.UTF-8", evening}, "14.11.2023|22:13:20"},
-        {"12-hour clock, marker first", {"LC_ALL=xx_NOON.UTF-8", evening}, "11/14/23|nachm 10.13.20"},
-        {"hour 0 shows as 12", {"LC_ALL=xx_NOON.UTF-8", midnight}, "11/14/23|vorm 12.13.20"},
-        {"LC_TIME before LANG", {"LC_ALL", "LC_TIME=xx_DAY.UTF-8", "LANG=xx_NOON.UTF-8", evening},
+        {"LC_ALL", {"LC_ALL=xx_DAY.ISO-8859-1", evening}, "14.11.2023|22:13:20"},
+        {"12-hour clock, marker first", {"LC_ALL=xx_NOON.ISO-8859-1", evening}, "11/14/23|nachm 10.13.20"},
+        {"hour 0 shows as 12", {"LC_ALL=xx_NOON.ISO-8859-1", midnight}, "11/14/23|vorm 12.13.20"},
+        {"LC_TIME before LANG", {"LC_ALL", "LC_TIME=xx_DAY.ISO-8859-1", "LANG=xx_NOON.ISO-8859-1", evening},
          "14.11.2023|22:13:20"},
-        {"LANG alone", {"LC_ALL", "LANG=xx_NOON.UTF-8", evening}, "11/14/23|nachm 10.13.20"},
-        {"LC_ALL before LC_TIME", {"LC_ALL=C", "LC_TIME=xx_NOON.UTF-8", evening}, "11/14/23|22:13:20"},
-        {"a locale not installed is C", {"LC_ALL=xx_NONE.UTF-8", evening}, "11/14/23|22:13:20"},
+        {"LANG alone", {"LC_ALL", "LANG=xx_NOON.ISO-8859-1", evening}, "11/14/23|nachm 10.13.20"},
+        {"LC_ALL before LC_TIME", {"LC_ALL=C", "LC_TIME=xx_NOON.ISO-8859-1", evening}, "11/14/23|22:13:20"},
+        {"a locale not installed is C", {"LC_ALL=xx_NONE.ISO-8859-1", evening}, "11/14/23|22:13:20"},
     };
     TTempDir work;
     WriteFile(work.Path("t.tpl"), "<#date>|<#time>");
