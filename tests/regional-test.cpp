@@ -108,8 +108,14 @@ TEST(Regional, NamesErasAndDigitsInThePatternLanguage) {
 
 TEST(Regional, DayOfWeekFollowsTheCalendar) {
     // Every 13th day over four centuries, leap days and century years
-    // among them, against the C library's own calendar.
-    for (int day = -36500 * 2; day < 36500 * 2; day += 13) {
+    // among them, against the C library's own calendar (Windows' own knows
+    // no time before 1970).
+#ifdef _WIN32
+    constexpr int kFirstDay = 0;
+#else
+    constexpr int kFirstDay = -36500 * 2;
+#endif
+    for (int day = kFirstDay; day < kFirstDay + 36500 * 4; day += 13) {
         const std::time_t t = static_cast<std::time_t>(day) * 86400;
         std::tm tm{};
         ASSERT_TRUE(gmtime_r(&t, &tm));
