@@ -22,6 +22,8 @@ struct TRunOptions {
     // Standard input is a terminal that has been fed these bytes; without
     // them it is /dev/null.
     std::optional<std::string> TerminalInput{};
+    // Standard output goes to this file instead of being collected.
+    std::string Stdout{};
 };
 
 TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});

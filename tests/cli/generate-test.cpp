@@ -168,6 +168,14 @@ TEST(CliGenerate, FailuresStopWithTheMessageAndStatusOne) {
         // The message ends in an apostrophe, so no "." is added.
         {"malformed SOURCE_DATE_EPOCH", "<#class>", "<#include>", {}, {"SOURCE_DATE_EPOCH=soon"},
          "morvane-cli: SOURCE_DATE_EPOCH is not a number of seconds since 1970: 'soon'\n", false},
+        {"SOURCE_DATE_EPOCH in the year 10000", "<#class>", "<#include>", {}, {"SOURCE_DATE_EPOCH=253402300800"},
+         "morvane-cli: SOURCE_DATE_EPOCH is after the year 9999, the last a date can show: '253402300800'\n",
+         false},
+        {"SOURCE_DATE_EPOCH far too large", "<#class>", "<#include>", {},
+         {"SOURCE_DATE_EPOCH=99999999999999999999999"},
+         "morvane-cli: SOURCE_DATE_EPOCH is after the year 9999, the last a date can show: "
+         "'99999999999999999999999'\n",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,6 +32,29 @@ TEST(CliUsage, HelpForEveryCommand) {
     }
 }
 
+TEST(CliUsage, EveryCommandsHelpEndsWithTheExitStatus) {
+    for (const char* command : {"generate", "expand", "check"}) {
+        SCOPED_TRACE(command);
+        const auto r = RunCli({command, "--help"});
+        EXPECT_EQ(r.Status, 0) << Describe(r);
+        const std::string footer = "\nExit status: 0 ";
+        const size_t at = r.Out.rfind(footer);
+        ASSERT_NE(at, std::string::npos) << r.Out;
+        // The footer is the last line.
+        EXPECT_EQ(r.Out.find('\n', at + footer.size()), r.Out.size() - 1) << r.Out;
+    }
+}
+
+TEST(CliUsage, HelpAndVersionFailWhenTheyCannotBeWritten) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"--version"}, {"generate", "--help"}, {"check", "-h"}}) {
+        SCOPED_TRACE(args.back());
+        const auto r = RunCli(args, {.Stdout = "/dev/full"});
+        EXPECT_EQ(r.Status, 1) << Describe(r);
+        EXPECT_EQ(r.Err, "morvane-cli: cannot write to standard output: No space left on device.\n");
+    }
+}
+
 TEST(CliUsage, Version) {
     const auto r = RunCli({"--version"});
     EXPECT_EQ(r.Status, 0);
@@ -60,6 +83,17 @@ TEST(CliUsage, RefusedCommandLinesExitTwoAndDoNothing) {
          "morvane-cli expand"},
         {{"check", "--frob"}, "morvane-cli: The following argument was not expected: --frob.",
          "morvane-cli check"},
+        // An unknown option where the class name was expected is named, not
+        // reported as a missing class name.
+        {{"generate", "-Dash"}, "morvane-cli: unknown option '-Dash'", "morvane-cli generate"},
+        {{"generate", "--yes", "--bsae=List"}, "morvane-cli: unknown option '--bsae=List'",
+         "morvane-cli generate"},
+        {{"expand", "-x"}, "morvane-cli: unknown option '-x'", "morvane-cli expand"},
+        // A flag takes no value.
+        {{"check", "--strict=2"}, "morvane-cli: --strict: takes no value.", "morvane-cli check"},
+        {{"check", "--strict=false"}, "morvane-cli: --strict: takes no value.", "morvane-cli check"},
+        {{"generate", "Stack", "--yes=no"}, "morvane-cli: --yes: takes no value.", "morvane-cli generate"},
+        {{"generate", "Stack", "--no=1"}, "morvane-cli: --no: takes no value.", "morvane-cli generate"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstLine);
