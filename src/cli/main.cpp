@@ -153,6 +153,12 @@ int main(int argc, char** argv) {
     chk->add_flag("--strict", check.Strict, "Let warnings fail the check too")->check(kNoValue);
     chk->footer("Exit status: 0 no error, 1 an error was found, 2 usage error.");
 
+    cli::TInitOptions init;
+    CLI::App* ini = app.add_subcommand("init", "Copy the sample templates Morvane.h and Morvane.c into a folder");
+    ini->add_option("-C,--directory", init.Folder, "Copy them into DIR instead of the current folder")
+        ->type_name("DIR");
+    ini->add_flag("--force", init.Force, "Replace existing templates, each atomically")->check(kNoValue);
+
     try {
         app.parse(ParserArguments(argc, argv));
     } catch (const CLI::ParseError& e) {
@@ -162,6 +168,7 @@ int main(int argc, char** argv) {
     try {
         if (*gen) return cli::RunGenerate(generate);
         if (*exp) return cli::RunExpand(expand);
+        if (*ini) return cli::RunInit(init);
         return cli::RunCheck(check);
     } catch (const std::exception& e) {
         std::fflush(stdout);

@@ -157,8 +157,12 @@ TEST(CliGenerate, FailuresStopWithTheMessageAndStatusOne) {
         std::string err;
         bool headerWritten;
     } cases[] = {
+        // A hint follows the window's message (see init-test.cpp).
         {"header template missing", "-", "<#include>", {}, {},
-         "morvane-cli: Cannot open file Morvane.h.\n", false},
+         "morvane-cli: Cannot open file Morvane.h.\n"
+         "morvane-cli: hint: 'morvane-cli init' copies the sample templates Morvane.h and Morvane.c to start "
+         "from\n",
+         false},
         {"bad escape in the implementation", "<#class>", "<#body 50%>", {}, {},
          "morvane-cli: Error decoding URL style (%XX) encoded string at position 3.\n", true},
         {"second line too long", "x\n" + std::string(4095, 'y') + "\nz", "<#include>", {}, {},

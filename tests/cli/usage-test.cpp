@@ -17,11 +17,12 @@ TEST(CliUsage, HelpForEveryCommand) {
         std::vector<std::string> args;
         std::vector<std::string> mentions;
     } cases[] = {
-        {{"--help"}, {"Usage: morvane-cli", "generate", "expand", "check", "--version"}},
+        {{"--help"}, {"Usage: morvane-cli", "generate", "expand", "check", "init", "--version"}},
         {{"generate", "--help"},
          {"Usage: morvane-cli generate", "CLASS", "--base", "--template-char", "-C", "--yes", "--no"}},
         {{"expand", "-h"}, {"Usage: morvane-cli expand", "TEMPLATE", "--class", "--base", "--template-char"}},
         {{"check", "--help"}, {"Usage: morvane-cli check", "TEMPLATE", "--strict"}},
+        {{"init", "--help"}, {"Usage: morvane-cli init", "-C", "--directory", "--force"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -33,7 +34,7 @@ TEST(CliUsage, HelpForEveryCommand) {
 }
 
 TEST(CliUsage, EveryCommandsHelpEndsWithTheExitStatus) {
-    for (const char* command : {"generate", "expand", "check"}) {
+    for (const char* command : {"generate", "expand", "check", "init"}) {
         SCOPED_TRACE(command);
         const auto r = RunCli({command, "--help"});
         EXPECT_EQ(r.Status, 0) << Describe(r);
@@ -94,6 +95,9 @@ TEST(CliUsage, RefusedCommandLinesExitTwoAndDoNothing) {
         {{"check", "--strict=false"}, "morvane-cli: --strict: takes no value.", "morvane-cli check"},
         {{"generate", "Stack", "--yes=no"}, "morvane-cli: --yes: takes no value.", "morvane-cli generate"},
         {{"generate", "Stack", "--no=1"}, "morvane-cli: --no: takes no value.", "morvane-cli generate"},
+        {{"init", "--force=yes"}, "morvane-cli: --force: takes no value.", "morvane-cli init"},
+        {{"init", "Morvane.h"}, "morvane-cli: The following argument was not expected: Morvane.h.",
+         "morvane-cli init"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstLine);
