@@ -43,16 +43,27 @@ add_custom_command(OUTPUT ${debian}/changelog.gz
   VERBATIM)
 add_custom_target(package-changelog ALL DEPENDS ${debian}/changelog.gz)
 install(FILES ${debian}/copyright ${debian}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME morvane)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvane)
 set(CPACK_PACKAGE_VENDOR "The Morvane developers")
 set(CPACK_PACKAGE_CONTACT "${MORVANE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "C++ class template skeleton generator")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Morvane writes the skeleton of a C++ class template from templates of your own. Type a class name, an optional ancestor type and a template parameter letter, press Generate, and it writes the header and the implementation file into the folder it works in, asking before it replaces a file and replacing it atomically.
-
-The package holds the window program, morvane, with a menu entry and a \"Generate a class here\" action for the Dolphin and Nemo file managers, and the command-line companion, morvane-cli, which generates the same files from a terminal or a build system, previews and checks templates, and copies the sample templates into a folder to start from.")
+# The long description, wrapped as the package's control file wants it.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Morvane writes the skeleton of a C++ class template from templates of"
+  "your own. Type a class name, an optional ancestor type and a template"
+  "parameter letter, press Generate, and it writes the header and the"
+  "implementation file into the folder it works in, asking before it"
+  "replaces a file and replacing it atomically."
+  ""
+  "The package holds the window program, morvane, with a menu entry and"
+  "a Generate-a-class-here action for the Dolphin and Nemo file managers,"
+  "and the command-line companion, morvane-cli, which generates the same"
+  "files from a terminal or a build system, previews and checks templates,"
+  "and copies the sample templates into a folder to start from.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
@@ -63,5 +74,4 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MORVANE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The guide opens in the desktop's browser through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 include(CPack)
