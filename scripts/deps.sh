@@ -10,7 +10,7 @@ MORVANE_PACKAGES=(
   # The checks of what gets installed: the desktop entry, the metainfo, the
   # man pages, folder defaults, the shells' completions, the package.
   desktop-file-utils appstream mandoc groff xdg-utils file gzip zsh fish
-  dpkg-dev fakeroot lintian
+  dpkg-dev fakeroot lintian xvfb xauth
 )
 
 morvane_install_missing() {

@@ -2,7 +2,8 @@
 # The Debian package as a user gets it: its control fields and modes, then
 # unpacked into a temporary root, where the unpacked morvane-cli copies the
 # samples and generates a class, and the unpacked window, started offscreen
-# with a folder argument, finds its guide and writes the two files.
+# with a folder argument, finds its guide and writes the two files; on a
+# virtual X screen it shows the theme's icon.
 # Usage: deb-test.sh DEB DRIVER
 set -uo pipefail
 deb=$1 driver=$2
@@ -58,4 +59,12 @@ expect_eq "boxes" "$(report_value "$work/report" box)" ""
 expect_eq "desktop file name" "$(report_value "$work/report" desktop-file).desktop" "$entry"
 expect_eq "StartupWMClass" "$(sed -n 's/^StartupWMClass=//p' "$usr/share/applications/$entry")" \
     "$(report_value "$work/report" application)"
+# On an X screen, with the unpacked icons where the desktop looks for them,
+# the window takes its icon from the theme, by the entry's icon name.
+XDG_DATA_DIRS="$usr/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" WINDOW_ON_X=1 MORVANE_DRIVER_CLASS=Deque \
+    run_window "$driver" "$work/report" "$usr/bin/morvane" "$work/classes"
+expect_eq "window status on X" "$window_status" 0
+[ -f "$work/classes/Deque.hpp" ] || fail "the window on X wrote no class"
+expect_eq "theme icon" "$(report_value "$work/report" icon)" \
+    "$(sed -n 's/^Icon=//p' "$usr/share/applications/$entry")"
 finish

@@ -22,16 +22,19 @@ finish() {
 
 # run_window DRIVER REPORT PROGRAM [ARG...]: runs the window offscreen with
 # the driver, which writes its findings to REPORT; sets window_status. Qt
-# wants a private XDG_RUNTIME_DIR: set one first.
+# wants a private XDG_RUNTIME_DIR: set one first. With WINDOW_ON_X=1 the
+# window runs on a virtual X screen instead, where Qt uses the icon theme.
 run_window() {
     local driver=$1 report=$2
     shift 2
     rm -f "$report"
     window_status=0
+    local screen=(env QT_QPA_PLATFORM=offscreen)
+    [ -n "${WINDOW_ON_X:-}" ] && screen=(xvfb-run -a env -u QT_QPA_PLATFORM)
     # A sanitized build would refuse a preloaded library before its runtime.
-    env QT_QPA_PLATFORM=offscreen LD_PRELOAD="$driver" MORVANE_DRIVER_REPORT="$report" \
+    timeout 60 "${screen[@]}" LD_PRELOAD="$driver" MORVANE_DRIVER_REPORT="$report" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        timeout 60 "$@" 2>/dev/null || window_status=$?
+        "$@" 2>/dev/null || window_status=$?
     touch "$report"
 }
 

@@ -73,6 +73,7 @@ private:
         Report("window", window->windowTitle());
         Report("desktop-file", QGuiApplication::desktopFileName());
         Report("application", QCoreApplication::applicationName());
+        Report("icon", QGuiApplication::windowIcon().name());
         Report("folder", QDir::currentPath());
 
         auto* edit = window->findChild<QLineEdit*>("EditClass");
