@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -133,8 +134,8 @@ void EnterFolder(const std::string& folder) {
 
 // True when nothing at all has the name, not even a dangling link.
 bool Absent(const std::string& name) {
-    struct stat st {};
-    return lstat(name.c_str(), &st) != 0 && errno == ENOENT;
+    std::error_code ec;
+    return std::filesystem::symlink_status(name, ec).type() == std::filesystem::file_type::not_found;
 }
 
 // A word the shell takes as it stands: quoted unless it is plainly safe.

@@ -1,9 +1,5 @@
 #include "Samples.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -27,6 +23,7 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 std::string ProgramFolder() {
+    // Linux names the running program here; another system needs its own way.
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) throw std::runtime_error("cannot find the program's own folder: " + ec.message());
