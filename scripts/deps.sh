@@ -1,11 +1,16 @@
-# Sourced by scripts/run and scripts/test: installs the Debian packages the
-# build needs, only those that are missing, as root or through sudo.
+# Sourced by scripts/run, scripts/test and scripts/package: installs the
+# Debian packages the build and the checks need, only those that are
+# missing, as root or through sudo.
 
 MORVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   fonts-dejavu-core locales
+  # The checks of what gets installed: the desktop entry, the metainfo, the
+  # man pages, folder defaults, the shells' completions, the package.
+  desktop-file-utils appstream mandoc groff xdg-utils file gzip zsh fish
+  dpkg-dev fakeroot lintian xvfb xauth
 )
 
 # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to

@@ -27,10 +27,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The name reaches the desktop (window class, taskbar grouping); the
     // display name stays unset so window captions are not extended.
     setApplicationName(ApplicationTitle());
+    // The desktop entry's name, so docks match the window with its entry.
+    setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
     QIcon icon;
     for (const int size : {16, 32, 48, 256})
         icon.addFile(QStringLiteral(":/icons/morvane-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
+    // The icon theme's copy when the program is installed, else the built-in one.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral(MORVANE_APP_ID), icon));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -9,7 +9,8 @@ QString HelpSiteName();
 
 // The address the picture opens: `configured` when it is not empty, else the
 // user guide shipped with the program in `programDir`, looked for beside the
-// program (a build tree) and then in the installed documentation folder.
+// program (a build tree) and then where it is installed, share/help/C/morvane
+// relative to the program's folder.
 QUrl HelpAddress(const QString& configured, const QString& programDir);
 
 // HelpAddress for this build's setting and this program's folder.

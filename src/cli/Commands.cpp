@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "Check.h"
@@ -12,6 +15,7 @@
 #include "Environment.h"
 #include "Messages.h"
 #include "Platform.h"
+#include "Samples.h"
 #include "System.h"
 #include "TemplateFile.h"
 
@@ -116,14 +120,44 @@ private:
     std::unique_ptr<classgen::TScratchFile> file_;
 };
 
+constexpr const char* kTemplateNames[] = {"Morvane.h", "Morvane.c"};
+
+void EnterFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    const std::string failure = ChangeFolder(folder);
+    if (!failure.empty()) throw std::runtime_error("cannot change to folder " + folder + ": " + failure);
+}
+
+// True when nothing at all has the name, not even a dangling link.
+bool Absent(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(name, ec).type() == std::filesystem::file_type::not_found;
+}
+
+// A word the shell takes as it stands: quoted unless it is plainly safe.
+std::string ShellWord(const std::string& word) {
+    if (!word.empty() &&
+        word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./+-") ==
+            std::string::npos)
+        return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadSample(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in || in.bad()) throw std::runtime_error("cannot read the sample template " + path);
+    return bytes.str();
+}
+
 }  // namespace
 
 int RunGenerate(const TGenerateOptions& options) {
     const classgen::TTagEnvironment env = TagEnvironmentFromProcess();
-    if (!options.Folder.empty()) {
-        const std::string failure = ChangeFolder(options.Folder);
-        if (!failure.empty()) throw std::runtime_error("cannot change to folder " + options.Folder + ": " + failure);
-    }
+    EnterFolder(options.Folder);
 
     classgen::TTemplateInputs inputs;
     inputs.ClassName = options.ClassName;
@@ -141,7 +175,23 @@ int RunGenerate(const TGenerateOptions& options) {
                    stderr);
         return false;
     };
-    classgen::GenerateFiles(inputs, ask, env);
+    try {
+        classgen::GenerateFiles(inputs, ask, env);
+    } catch (const classgen::EFOpenError& e) {
+        // The message stays the window's; one line more shows a way out
+        // when there are no templates at all.
+        bool missing = false;
+        for (const char* name : kTemplateNames)
+            missing = missing || (std::string_view(e.what()).find(name) != std::string_view::npos && Absent(name));
+        if (!missing) throw;
+        std::string init = "morvane-cli init";
+        if (!options.Folder.empty()) init += " -C " + ShellWord(options.Folder);
+        std::fputs((ErrorLine(e.what()) + "morvane-cli: hint: '" + init +
+                    "' copies the sample templates Morvane.h and Morvane.c to start from\n")
+                       .c_str(),
+                   stderr);
+        return 1;
+    }
     return 0;
 }
 
@@ -168,6 +218,32 @@ int RunCheck(const TCheckOptions& options) {
         FlushStdout();
     }
     return failed ? 1 : 0;
+}
+
+int RunInit(const TInitOptions& options) {
+    const std::string samples = SampleTemplatesFolder(ProgramFolder());
+    std::string bytes[2];
+    for (int i = 0; i < 2; ++i) bytes[i] = ReadSample(samples + "/" + kTemplateNames[i]);
+    EnterFolder(options.Folder);
+
+    if (!options.Force) {
+        std::vector<std::string> present;
+        for (const char* name : kTemplateNames)
+            if (!Absent(name)) present.push_back(name);
+        if (present.size() == 1)
+            throw std::runtime_error(present[0] + " exists; use --force to replace it with the sample");
+        if (present.size() == 2)
+            throw std::runtime_error("Morvane.h and Morvane.c exist; use --force to replace them with the samples");
+    }
+    // Both are written before either is put in place, so a failure while
+    // writing leaves both folders' templates as they were.
+    std::unique_ptr<classgen::TOutputFile> outputs[2];
+    for (int i = 0; i < 2; ++i) {
+        outputs[i] = classgen::Platform().CreateOutput(kTemplateNames[i]);
+        outputs[i]->Write(bytes[i]);
+    }
+    for (auto& output : outputs) output->Commit();
+    return 0;
 }
 
 }  // namespace cli

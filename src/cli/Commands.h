@@ -37,4 +37,14 @@ struct TCheckOptions {
 // Prints diagnostics for template files: 0 without errors, 1 with.
 int RunCheck(const TCheckOptions& options);
 
+struct TInitOptions {
+    std::string Folder;  // empty: the current one
+    bool Force = false;  // replace existing templates
+};
+
+// Copies the sample Morvane.h and Morvane.c into the folder. Without Force
+// an existing template is an error and nothing is written; with it, each
+// template is replaced atomically.
+int RunInit(const TInitOptions& options);
+
 }  // namespace cli

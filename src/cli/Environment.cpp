@@ -292,10 +292,11 @@ classgen::TRegionalSettings RegionalFromLanginfo(const TLanginfo& info) {
 }
 
 std::optional<classgen::TLocalTime> ParseSourceDateEpoch(std::string_view text) {
-    if (text.empty() || text.size() > 15) return std::nullopt;  // 15 digits: far past year 9999
+    if (text.empty()) return std::nullopt;
     long long seconds = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
+        if (seconds > 100'000'000'000'000) return std::nullopt;  // far past year 9999; no overflow
         seconds = seconds * 10 + (c - '0');
     }
     if (seconds > std::numeric_limits<std::time_t>::max()) return std::nullopt;
@@ -312,9 +313,14 @@ classgen::TTagEnvironment TagEnvironmentFromProcess() {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch && *epoch) {
         const auto moment = ParseSourceDateEpoch(epoch);
-        if (!moment)
-            throw std::runtime_error(std::string("SOURCE_DATE_EPOCH is not a number of seconds since 1970: '") +
-                                     epoch + "'");
+        if (!moment) {
+            // Only a number too large for a four-digit year fails with nothing but digits.
+            const bool digits = std::string_view(epoch).find_first_not_of("0123456789") == std::string_view::npos;
+            throw std::runtime_error(
+                std::string(digits ? "SOURCE_DATE_EPOCH is after the year 9999, the last a date can show: '"
+                                   : "SOURCE_DATE_EPOCH is not a number of seconds since 1970: '") +
+                epoch + "'");
+        }
         env.Clock = [m = *moment] { return m; };
     }
     return env;

@@ -25,6 +25,10 @@ std::string ChangeFolder(const std::string& folder);
 // as "it is a folder" / "it is held open for writing by another program".
 std::string OpenFailureReason(const std::string& name);
 
+// The folder of the running program, links resolved. Throws
+// std::runtime_error when the system does not tell.
+std::string ProgramFolder();
+
 // The regional date and time settings of the user: the POSIX locale for
 // LC_TIME, or the user's Windows locale.
 classgen::TRegionalSettings UserRegionalSettings();

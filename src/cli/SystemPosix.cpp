@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
 #include <ctime>
 #include <string_view>
 #include <vector>
@@ -97,6 +100,14 @@ TLanginfo LanginfoFromEnvironment() {
     info.Eras = LanginfoList(ERA);
     info.AltDigits = AltDigits();
     return info;
+}
+
+std::string ProgramFolder() {
+    // Linux names the running program here.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) throw std::runtime_error("cannot find the program's own folder: " + ec.message());
+    return self.parent_path().string();
 }
 
 classgen::TRegionalSettings UserRegionalSettings() {

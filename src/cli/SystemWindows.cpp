@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <direct.h>
+#include <stdexcept>
+#include <string>
 
 #include "WindowsLocale.h"
 
@@ -54,6 +56,17 @@ std::string OpenFailureReason(const std::string& name) {
     if (fd < 0) return SystemError(errno);
     _close(fd);
     return "it is held open for writing by another program";
+}
+
+std::string ProgramFolder() {
+    // In the ANSI code page, as every name here (UTF-8 by the manifest).
+    char path[32768];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n == sizeof path)
+        throw std::runtime_error("cannot find the program's own folder: error " + std::to_string(GetLastError()));
+    const std::string self(path, n);
+    const size_t sep = self.find_last_of("\\/");
+    return sep == std::string::npos ? "." : self.substr(0, sep);
 }
 
 classgen::TRegionalSettings UserRegionalSettings() {

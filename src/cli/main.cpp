@@ -5,8 +5,11 @@
 // 2 usage error.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +22,32 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+const char* const kExitStatus = "Exit status: 0 success, 1 failure, 2 usage error.";
+
+bool KnownOption(const CLI::App* app, const std::string& name) {
+    for (; app; app = app->get_parent())
+        if (app->get_option_no_throw(name)) return true;
+    return false;
+}
+
+// The first word before any "--" that looks like an option the selected
+// command does not have. The parser reports a missing argument first when
+// an unknown option stands where the argument was expected ("generate
+// -Dash"), which hides the real mistake.
+std::string FirstUnknownOption(const CLI::App* command, const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg.size() < 2 || arg[0] != '-') continue;
+        // "--name=value" and "-xVALUE" name the options "--name" and "-x".
+        const std::string name = arg[1] == '-' ? arg.substr(0, arg.find('=')) : arg.substr(0, 2);
+        if (!KnownOption(command, name)) return arg;
+    }
+    return {};
+}
+
 // Usage errors in the program's own voice, with a pointer to the help of
 // the command that was being parsed.
-std::string UsageFailure(const CLI::App* app, const CLI::Error& e) {
+std::string UsageFailure(const CLI::App* app, const CLI::Error& e, const std::vector<std::string>& args) {
     std::string command = "morvane-cli";
     const auto selected = app->get_subcommands();
     if (!selected.empty()) command += " " + selected.front()->get_name();
@@ -30,7 +56,27 @@ std::string UsageFailure(const CLI::App* app, const CLI::Error& e) {
     const auto left = app->remaining();
     if (selected.empty() && !left.empty() && !left.front().empty())
         message = (left.front()[0] == '-' ? "unknown option '" : "unknown command '") + left.front() + "'";
+    if (!selected.empty() && dynamic_cast<const CLI::RequiredError*>(&e)) {
+        const std::string unknown = FirstUnknownOption(selected.front(), args);
+        if (!unknown.empty()) message = "unknown option '" + unknown + "'";
+    }
     return cli::ErrorLine(message) + "Run '" + command + " --help' for usage.\n";
+}
+
+// A flag is a switch: "--strict=2" must not pass for "--strict".
+const CLI::Validator kNoValue(
+    [](std::string& value) { return value == "true" ? std::string() : std::string("takes no value"); }, "",
+    "NO VALUE");
+
+// Help and version text go to standard output like any result: a write
+// that fails (a full disk, a closed pipe) is a failure.
+int FlushedStatus(int status) {
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return status;
+    const int err = errno;
+    std::fputs(cli::ErrorLine(std::string("cannot write to standard output: ") + std::strerror(err)).c_str(),
+               stderr);
+    return 1;
 }
 
 const CLI::Validator kNotEmpty(
@@ -64,9 +110,14 @@ int main(int argc, char** argv) {
     CLI::App app("Writes the skeleton of a C++ class template from the templates Morvane.h and Morvane.c.",
                  "morvane-cli");
     app.set_version_flag("--version", "morvane-cli " MORVANE_VERSION);
+    // Options are written the same everywhere; on Windows too "/name" is a
+    // file name (a path from the drive's root), not an option.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
-    app.failure_message(UsageFailure);
-    app.footer("Exit status: 0 success, 1 failure, 2 usage error.");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    app.failure_message(
+        [&args](const CLI::App* parsed, const CLI::Error& e) { return UsageFailure(parsed, e, args); });
+    app.footer(kExitStatus);
 
     cli::TGenerateOptions generate;
     CLI::App* gen = app.add_subcommand(
@@ -82,12 +133,14 @@ int main(int argc, char** argv) {
     gen->add_option("-C,--directory", generate.Folder,
                     "Work in DIR: read the templates and write the files there")
         ->type_name("DIR");
-    CLI::Option* yes = gen->add_flag("--yes", generate.Yes, "Overwrite existing files without asking");
-    CLI::Option* no = gen->add_flag("--no", generate.No, "Keep existing files without asking");
+    CLI::Option* yes =
+        gen->add_flag("--yes", generate.Yes, "Overwrite existing files without asking")->check(kNoValue);
+    CLI::Option* no = gen->add_flag("--no", generate.No, "Keep existing files without asking")->check(kNoValue);
     yes->excludes(no);
     gen->footer(
-        "An existing file is replaced only with consent: asked on the terminal, or given by --yes.\n"
-        "Without a terminal and without --yes or --no, existing files are kept.");
+        std::string("An existing file is replaced only with consent: asked on the terminal, or given by --yes.\n"
+                    "Without a terminal and without --yes or --no, existing files are kept.\n\n") +
+        kExitStatus);
 
     cli::TExpandOptions expand;
     CLI::App* exp = app.add_subcommand(
@@ -102,18 +155,25 @@ int main(int argc, char** argv) {
     CLI::App* chk = app.add_subcommand(
         "check", "Report, as FILE:LINE:COLUMN diagnostics, what in the templates would fail or be lost");
     chk->add_option("TEMPLATE", check.Files, "Template files (default Morvane.h and Morvane.c)");
-    chk->add_flag("--strict", check.Strict, "Let warnings fail the check too");
+    chk->add_flag("--strict", check.Strict, "Let warnings fail the check too")->check(kNoValue);
     chk->footer("Exit status: 0 no error, 1 an error was found, 2 usage error.");
+
+    cli::TInitOptions init;
+    CLI::App* ini = app.add_subcommand("init", "Copy the sample templates Morvane.h and Morvane.c into a folder");
+    ini->add_option("-C,--directory", init.Folder, "Copy them into DIR instead of the current folder")
+        ->type_name("DIR");
+    ini->add_flag("--force", init.Force, "Replace existing templates, each atomically")->check(kNoValue);
 
     try {
         app.parse(ParserArguments(argc, argv));
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : kUsageError;
+        return app.exit(e) == 0 ? FlushedStatus(0) : kUsageError;
     }
 
     try {
         if (*gen) return cli::RunGenerate(generate);
         if (*exp) return cli::RunExpand(expand);
+        if (*ini) return cli::RunInit(init);
         return cli::RunCheck(check);
     } catch (const std::exception& e) {
         std::fflush(stdout);

@@ -87,7 +87,12 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
     if (pid == 0) {
         if (!options.Folder.empty() && chdir(options.Folder.c_str()) != 0) _exit(126);
         dup2(input, 0);
-        dup2(out[1], 1);
+        if (options.Stdout.empty()) {
+            dup2(out[1], 1);
+        } else {
+            const int sink = open(options.Stdout.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (sink < 0 || dup2(sink, 1) < 0) _exit(125);
+        }
         dup2(err[1], 2);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);

@@ -25,6 +25,8 @@ struct TRunOptions {
     std::optional<std::string> TerminalInput{};
     // Measure the program's peak resident memory (TRunResult::PeakKiB).
     bool MeasurePeak = false;
+    // Standard output goes to this file instead of being collected.
+    std::string Stdout{};
 };
 
 TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});

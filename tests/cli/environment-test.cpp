@@ -181,6 +181,8 @@ TEST(ParseSourceDateEpoch, AcceptsOnlyWholeSeconds) {
         {"1.5", std::nullopt},
         {"99999999999999999999", std::nullopt},
         {"253402300800", std::nullopt},  // the year 10000
+        {"253402300799", TLocalTime{9999, 12, 31, 23, 59, 59}},
+        {"000000000000000000001700000000", TLocalTime{2023, 11, 14, 22, 13, 20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -159,8 +159,12 @@ TEST(CliGenerate, FailuresStopWithTheMessageAndStatusOne) {
         std::string err;
         bool headerWritten;
     } cases[] = {
+        // A hint follows the window's message (see init-test.cpp).
         {"header template missing", "-", "<#include>", {}, {},
-         "morvane-cli: Cannot open file Morvane.h.\n", false},
+         "morvane-cli: Cannot open file Morvane.h.\n"
+         "morvane-cli: hint: 'morvane-cli init' copies the sample templates Morvane.h and Morvane.c to start "
+         "from\n",
+         false},
         {"bad escape in the implementation", "<#class>", "<#body 50%>", {}, {},
          "morvane-cli: Error decoding URL style (%XX) encoded string at position 3.\n", true},
         {"second line too long", "x\n" + std::string(4095, 'y') + "\nz", "<#include>", {}, {},
@@ -170,6 +174,14 @@ TEST(CliGenerate, FailuresStopWithTheMessageAndStatusOne) {
         // The message ends in an apostrophe, so no "." is added.
         {"malformed SOURCE_DATE_EPOCH", "<#class>", "<#include>", {}, {"SOURCE_DATE_EPOCH=soon"},
          "morvane-cli: SOURCE_DATE_EPOCH is not a number of seconds since 1970: 'soon'\n", false},
+        {"SOURCE_DATE_EPOCH in the year 10000", "<#class>", "<#include>", {}, {"SOURCE_DATE_EPOCH=253402300800"},
+         "morvane-cli: SOURCE_DATE_EPOCH is after the year 9999, the last a date can show: '253402300800'\n",
+         false},
+        {"SOURCE_DATE_EPOCH far too large", "<#class>", "<#include>", {},
+         {"SOURCE_DATE_EPOCH=99999999999999999999999"},
+         "morvane-cli: SOURCE_DATE_EPOCH is after the year 9999, the last a date can show: "
+         "'99999999999999999999999'\n",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,77 @@
+# Packages made with CPack (scripts/package): the Debian package here. The
+# package's own documents, the copyright file and the changelog, are
+# installed with everything else.
+if(NOT UNIX OR APPLE)
+  return()
+endif()
+
+set(MORVANE_MAINTAINER "Morvane maintainers <maintainers@morvane.org>" CACHE STRING
+    "Name and e-mail address of the package maintainer")
+set(MORVANE_DEB_LICENSE "proprietary" CACHE STRING "Licence short name in the copyright file")
+set(MORVANE_DEB_LICENSE_TEXT "All rights reserved by the Morvane developers." CACHE STRING
+    "Licence text in the copyright file")
+
+# The release date as a changelog writes it: "Tue, 15 Dec 2026 00:00:00 +0000".
+string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ "${MORVANE_RELEASE_DATE}")
+math(EXPR year "${CMAKE_MATCH_1}")
+math(EXPR month "${CMAKE_MATCH_2}")
+math(EXPR day "${CMAKE_MATCH_3}")
+# Sakamoto's weekday: 0 is Sunday.
+set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+math(EXPR index "${month} - 1")
+list(GET offsets ${index} offset)
+if(month LESS 3)
+  math(EXPR y "${year} - 1")
+else()
+  set(y ${year})
+endif()
+math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(GET weekdays ${weekday} weekday_name)
+list(GET months ${index} month_name)
+set(MORVANE_RELEASE_DATE_RFC2822 "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000")
+
+set(debian ${CMAKE_CURRENT_BINARY_DIR}/debian)
+configure_file(packaging/debian/copyright.in ${debian}/copyright @ONLY)
+configure_file(packaging/debian/changelog.in ${debian}/changelog @ONLY)
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${debian}/changelog.gz
+  COMMAND ${GZIP} -9 -n -k -f changelog
+  DEPENDS ${debian}/changelog
+  WORKING_DIRECTORY ${debian}
+  VERBATIM)
+add_custom_target(package-changelog ALL DEPENDS ${debian}/changelog.gz)
+install(FILES ${debian}/copyright ${debian}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME morvane)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvane)
+set(CPACK_PACKAGE_VENDOR "The Morvane developers")
+set(CPACK_PACKAGE_CONTACT "${MORVANE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "C++ class template skeleton generator")
+# The long description, wrapped as the package's control file wants it.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Morvane writes the skeleton of a C++ class template from templates of"
+  "your own. Type a class name, an optional ancestor type and a template"
+  "parameter letter, press Generate, and it writes the header and the"
+  "implementation file into the folder it works in, asking before it"
+  "replaces a file and replacing it atomically."
+  ""
+  "The package holds the window program, morvane, with a menu entry and"
+  "a Generate-a-class-here action for the Dolphin and Nemo file managers,"
+  "and the command-line companion, morvane-cli, which generates the same"
+  "files from a terminal or a build system, previews and checks templates,"
+  "and copies the sample templates into a folder to start from.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MORVANE_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The guide opens in the desktop's browser through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+include(CPack)

@@ -1,0 +1,53 @@
+# bash completion for morvane-cli                            -*- shell-script -*-
+
+_morvane_cli()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    local command='' i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            generate | expand | check | init)
+                command=${COMP_WORDS[i]}
+                break
+                ;;
+        esac
+    done
+
+    # The value of an option that takes one.
+    case $prev in
+        -C | --directory)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            return
+            ;;
+        --base | --class | --template-char)
+            COMPREPLY=()
+            return
+            ;;
+    esac
+
+    local options
+    case $command in
+        '')
+            options='--help --version'
+            if [[ $cur != -* ]]; then
+                COMPREPLY=($(compgen -W 'generate expand check init' -- "$cur"))
+                return
+            fi
+            ;;
+        generate) options='--help --base --template-char -C --directory --yes --no' ;;
+        expand) options='--help --class --base --template-char' ;;
+        check) options='--help --strict' ;;
+        init) options='--help -C --directory --force' ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    elif [[ $command == expand || $command == check ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    else
+        COMPREPLY=()
+    fi
+}
+complete -F _morvane_cli morvane-cli

@@ -1,0 +1,29 @@
+# fish completion for morvane-cli
+
+set -l commands generate expand check init
+
+complete -c morvane-cli -f
+complete -c morvane-cli -s h -l help -d 'Print the help and exit'
+complete -c morvane-cli -n "not __fish_seen_subcommand_from $commands" -l version -d 'Print the version and exit'
+
+complete -c morvane-cli -n "not __fish_seen_subcommand_from $commands" -a generate -d 'Write CLASS.hpp and CLASS.cpp from the templates'
+complete -c morvane-cli -n "not __fish_seen_subcommand_from $commands" -a expand -d 'Print the expanded text of one template'
+complete -c morvane-cli -n "not __fish_seen_subcommand_from $commands" -a check -d 'Report what in the templates would fail or be lost'
+complete -c morvane-cli -n "not __fish_seen_subcommand_from $commands" -a init -d 'Copy the sample templates into a folder'
+
+complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -l base -x -d 'Ancestor type'
+complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -l template-char -x -d 'Template parameter'
+complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -s C -l directory -x -a '(__fish_complete_directories)' -d 'Work in this folder'
+complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -l yes -d 'Overwrite existing files without asking'
+complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -l no -d 'Keep existing files without asking'
+
+complete -c morvane-cli -n "__fish_seen_subcommand_from expand" -F
+complete -c morvane-cli -n "__fish_seen_subcommand_from expand" -l class -x -d 'Class name'
+complete -c morvane-cli -n "__fish_seen_subcommand_from expand" -l base -x -d 'Ancestor type'
+complete -c morvane-cli -n "__fish_seen_subcommand_from expand" -l template-char -x -d 'Template parameter'
+
+complete -c morvane-cli -n "__fish_seen_subcommand_from check" -F
+complete -c morvane-cli -n "__fish_seen_subcommand_from check" -l strict -d 'Let warnings fail the check too'
+
+complete -c morvane-cli -n "__fish_seen_subcommand_from init" -s C -l directory -x -a '(__fish_complete_directories)' -d 'Copy the templates into this folder'
+complete -c morvane-cli -n "__fish_seen_subcommand_from init" -l force -d 'Replace existing templates'

@@ -1,0 +1,157 @@
+// morvane-cli init: the sample templates copied into a folder, never over a
+// template without --force, and atomically with it; and the hint that
+// generate gives when there are no templates.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "CliRun.h"
+#include "TestFiles.h"
+
+using clitest::Describe;
+using clitest::RunCli;
+using testfiles::ReadFile;
+using testfiles::TTempDir;
+using testfiles::WriteFile;
+
+namespace {
+
+const std::string kSampleHeader = ReadFile(MORVANE_TEMPLATES "/Morvane.h");
+const std::string kSampleImpl = ReadFile(MORVANE_TEMPLATES "/Morvane.c");
+
+TEST(CliInit, CopiesTheSamplesSilently) {
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Path("my classes"));
+    struct {
+        std::vector<std::string> args;
+        std::string folder;
+    } cases[] = {
+        {{"init"}, dir.Path()},
+        {{"init", "-C", "my classes"}, dir.Path("my classes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto r = RunCli(c.args, {.Folder = dir.Path()});
+        ASSERT_EQ(r.Status, 0) << Describe(r);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(ReadFile(c.folder + "/Morvane.h"), kSampleHeader);
+        EXPECT_EQ(ReadFile(c.folder + "/Morvane.c"), kSampleImpl);
+    }
+    // The samples make a class straight away.
+    const auto r = RunCli({"generate", "Stack", "--base", "List"}, {.Folder = dir.Path()});
+    EXPECT_EQ(r.Status, 0) << Describe(r);
+    EXPECT_NE(ReadFile(dir.Path("Stack.hpp")).find("class TStack : public TList<T>"), std::string::npos);
+}
+
+TEST(CliInit, RefusesToReplaceATemplateWithoutForce) {
+    struct {
+        const char* name;
+        bool header, impl;  // which templates exist beforehand
+        std::string err;
+    } cases[] = {
+        {"header exists", true, false,
+         "morvane-cli: Morvane.h exists; use --force to replace it with the sample.\n"},
+        {"implementation exists", false, true,
+         "morvane-cli: Morvane.c exists; use --force to replace it with the sample.\n"},
+        {"both exist", true, true,
+         "morvane-cli: Morvane.h and Morvane.c exist; use --force to replace them with the samples.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        if (c.header) WriteFile(dir.Path("Morvane.h"), "my header");
+        if (c.impl) WriteFile(dir.Path("Morvane.c"), "my impl");
+        const std::vector<std::string> before = dir.Entries();
+        const auto r = RunCli({"init"}, {.Folder = dir.Path()});
+        EXPECT_EQ(r.Status, 1) << Describe(r);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, c.err);
+        // Nothing written: the missing one was not added either.
+        EXPECT_EQ(dir.Entries(), before);
+        if (c.header) {
+            EXPECT_EQ(ReadFile(dir.Path("Morvane.h")), "my header");
+        }
+        if (c.impl) {
+            EXPECT_EQ(ReadFile(dir.Path("Morvane.c")), "my impl");
+        }
+    }
+}
+
+TEST(CliInit, ADanglingLinkOrAFolderCountsAsATemplate) {
+    TTempDir dir;
+    ASSERT_EQ(symlink("nowhere/Morvane.h", dir.Path("Morvane.h").c_str()), 0);
+    std::filesystem::create_directory(dir.Path("Morvane.c"));
+    const auto r = RunCli({"init"}, {.Folder = dir.Path()});
+    EXPECT_EQ(r.Status, 1) << Describe(r);
+    EXPECT_EQ(r.Err, "morvane-cli: Morvane.h and Morvane.c exist; use --force to replace them with the samples.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("nowhere")));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
+}
+
+TEST(CliInit, ForceReplacesBothAndLeavesNothingElse) {
+    TTempDir dir;
+    WriteFile(dir.Path("Morvane.h"), "my header");
+    WriteFile(dir.Path("Morvane.c"), "my impl");
+    const auto r = RunCli({"init", "--force"}, {.Folder = dir.Path()});
+    ASSERT_EQ(r.Status, 0) << Describe(r);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(ReadFile(dir.Path("Morvane.h")), kSampleHeader);
+    EXPECT_EQ(ReadFile(dir.Path("Morvane.c")), kSampleImpl);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
+}
+
+TEST(CliInit, AFailedForceKeepsBothTemplates) {
+    // The header cannot be replaced (a folder has its name), so the
+    // implementation, which could, is not replaced either.
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Path("Morvane.h"));
+    WriteFile(dir.Path("Morvane.c"), "my impl");
+    const auto r = RunCli({"init", "--force"}, {.Folder = dir.Path()});
+    EXPECT_EQ(r.Status, 1) << Describe(r);
+    EXPECT_EQ(r.Err, "morvane-cli: File access denied.\n");
+    EXPECT_EQ(ReadFile(dir.Path("Morvane.c")), "my impl");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
+}
+
+TEST(CliInit, AMissingFolderIsAnError) {
+    TTempDir dir;
+    const auto r = RunCli({"init", "-C", "nowhere"}, {.Folder = dir.Path()});
+    EXPECT_EQ(r.Status, 1) << Describe(r);
+    EXPECT_EQ(r.Err, "morvane-cli: cannot change to folder nowhere: No such file or directory.\n");
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(CliInit, GenerateNamesInitWhenATemplateIsMissing) {
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Path("it's here"));
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool folderForHeader;  // a folder named Morvane.h: there, but unreadable
+        std::string err;
+    } cases[] = {
+        {"no templates", {"generate", "Stack"}, false,
+         "morvane-cli: Cannot open file Morvane.h.\n"
+         "morvane-cli: hint: 'morvane-cli init' copies the sample templates Morvane.h and Morvane.c to start "
+         "from\n"},
+        {"no templates in the -C folder", {"generate", "Stack", "-C", "it's here"}, false,
+         "morvane-cli: Cannot open file Morvane.h.\n"
+         "morvane-cli: hint: 'morvane-cli init -C 'it'\\''s here'' copies the sample templates Morvane.h and "
+         "Morvane.c to start from\n"},
+        {"a template that is there but cannot be read", {"generate", "Stack"}, true,
+         "morvane-cli: Cannot open file Morvane.h.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folderForHeader) std::filesystem::create_directory(dir.Path("Morvane.h"));
+        const auto r = RunCli(c.args, {.Folder = dir.Path()});
+        EXPECT_EQ(r.Status, 1) << Describe(r);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, c.err);
+    }
+}
+
+}  // namespace
