@@ -3,7 +3,9 @@
 // generate gives when there are no templates.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -82,7 +84,12 @@ TEST(CliInit, RefusesToReplaceATemplateWithoutForce) {
 
 TEST(CliInit, ADanglingLinkOrAFolderCountsAsATemplate) {
     TTempDir dir;
+#ifdef _WIN32
+    // Links need a privilege on Windows: a folder stands in for the header too.
+    std::filesystem::create_directory(dir.Path("Morvane.h"));
+#else
     ASSERT_EQ(symlink("nowhere/Morvane.h", dir.Path("Morvane.h").c_str()), 0);
+#endif
     std::filesystem::create_directory(dir.Path("Morvane.c"));
     const auto r = RunCli({"init"}, {.Folder = dir.Path()});
     EXPECT_EQ(r.Status, 1) << Describe(r);

@@ -44,7 +44,9 @@ TEST(SampleTemplatesFolder, MissingSamplesAreAnErrorNamingThePlace) {
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "cannot find the sample templates Morvane.h and Morvane.c in " +
-                                             dir.Path("usr/share/morvane/templates"));
+                                             fs::path(dir.Path("usr/share/morvane/templates"))
+                                                 .lexically_normal()
+                                                 .string());
     }
 }
 
