@@ -95,6 +95,70 @@ TEST_F(ScratchFile, SendsEverythingToStandardOutput) {
     }
 }
 
+// Standard output pointed at `path` opened with `flags` (or at a pipe when
+// the path is empty) for as long as it lives.
+class TStdoutTo {
+public:
+    TStdoutTo(const std::string& path, int flags) : saved_(dup(STDOUT_FILENO)) {
+        std::fflush(stdout);
+        int fd = -1;
+        if (path.empty()) {
+            int p[2];
+            if (pipe(p) == 0) {
+                fd = p[1];
+                pipeRead_ = p[0];
+            }
+        } else {
+            fd = open(path.c_str(), flags, 0644);
+        }
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
+    }
+    ~TStdoutTo() {
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+        if (pipeRead_ >= 0) close(pipeRead_);
+    }
+
+private:
+    int saved_;
+    int pipeRead_ = -1;
+};
+
+TEST_F(ScratchFile, StandardOutputIsRetractableOnlyWhenWrittenAtTheEndOfAFile) {
+    const std::string out = dir_.Path("out");
+    struct {
+        const char* name;
+        int flags;
+        off_t seek;  // -1: where the open leaves it
+        bool retractable;
+    } cases[] = {
+        {"> out", O_WRONLY | O_TRUNC, -1, true},
+        {">> out", O_WRONLY | O_APPEND, -1, true},
+        {"1<> out, at its end", O_RDWR, 6, true},
+        {"1<> out, at its start", O_RDWR, -1, false},
+        {"a pipe", 0, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testfiles::WriteFile(out, "before");
+        {
+            TStdoutTo redirect(c.flags ? out : "", c.flags);
+            if (c.seek >= 0) lseek(STDOUT_FILENO, c.seek, SEEK_SET);
+            const auto direct = classgen::Platform().RetractableStandardOutput();
+            ASSERT_EQ(direct != nullptr, c.retractable);
+            if (!direct) continue;
+            direct->Write("|written");
+            EXPECT_EQ(testfiles::ReadFile(out), (c.flags & O_TRUNC ? "" : "before") + std::string("|written"));
+            direct->Retract();
+            EXPECT_EQ(testfiles::ReadFile(out), c.flags & O_TRUNC ? "" : "before");
+            // What is written after a cut follows on where the file ends.
+            direct->Write("|again");
+        }
+        EXPECT_EQ(testfiles::ReadFile(out), (c.flags & O_TRUNC ? "" : "before") + std::string("|again"));
+    }
+}
+
 TEST_F(ScratchFile, FailuresAreInOutErrors) {
     const auto file = classgen::Platform().CreateScratchFile();
     classgen::Posix().Write = [](int, const void*, size_t) -> ssize_t {

@@ -62,4 +62,43 @@ TEST_F(ScratchFile, SendsEverythingToStandardOutputWithNoCrAdded) {
     EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"out"});
 }
 
+TEST_F(ScratchFile, StandardOutputIsRetractableOnlyWhenWrittenAtTheEndOfAFile) {
+    const std::string out = dir_.Path("out");
+    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    struct {
+        const char* name;
+        bool pipe;
+        bool atEnd;
+    } cases[] = {{"a file, at its end", false, true}, {"a file, at its start", false, false}, {"a pipe", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testfiles::WriteFile(out, "before");
+        HANDLE handle = INVALID_HANDLE_VALUE, reader = INVALID_HANDLE_VALUE;
+        if (c.pipe) {
+            ASSERT_TRUE(CreatePipe(&reader, &handle, nullptr, 0));
+        } else {
+            handle = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+            if (c.atEnd) SetFilePointer(handle, 0, nullptr, FILE_END);
+        }
+        SetStdHandle(STD_OUTPUT_HANDLE, handle);
+        {
+            const auto direct = classgen::Platform().RetractableStandardOutput();
+            EXPECT_EQ(direct != nullptr, c.atEnd);
+            if (direct) {
+                direct->Write("|written");
+                EXPECT_EQ(testfiles::ReadFile(out), "before|written");
+                direct->Retract();
+                EXPECT_EQ(testfiles::ReadFile(out), "before");
+                direct->Write("|again");
+            }
+        }
+        SetStdHandle(STD_OUTPUT_HANDLE, saved);
+        CloseHandle(handle);
+        if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+        EXPECT_EQ(testfiles::ReadFile(out), c.atEnd ? "before|again" : "before");
+    }
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ public:
 // (a file, few system calls). Flush hands over what is still held.
 class TBufferedSink {
 public:
-    static constexpr size_t kSize = 64 * 1024;
+    static constexpr size_t kSize = 256 * 1024;
     explicit TBufferedSink(TOutputSink& to) : to_(to), buf_(new char[kSize]) {}
 
     void Write(const char* p, size_t n) {

@@ -52,6 +52,16 @@ public:
     virtual void SendToStandardOutput() = 0;
 };
 
+// Standard output when what is written there can be taken back: a regular
+// file written at its end (a shell's "> file" or ">> file"). Writing goes
+// straight to it; Retract cuts the file back to the length it had when this
+// object was made, so a failed command leaves it as it was.
+class TRetractableOutput : public TOutputSink {
+public:
+    // Write throws EInOutError.
+    virtual void Retract() = 0;  // throws EInOutError
+};
+
 class TPlatform {
 public:
     virtual ~TPlatform() = default;
@@ -70,6 +80,12 @@ public:
 
     // Creates a scratch file (see TScratchFile).
     virtual std::unique_ptr<TScratchFile> CreateScratchFile() = 0;
+
+    // Standard output as a TRetractableOutput, or null where writing to it
+    // cannot be taken back (a pipe, a terminal, a device, or a file written
+    // in its middle, whose later bytes a cut would lose). The C stream
+    // stdout must hold nothing unwritten.
+    virtual std::unique_ptr<TRetractableOutput> RetractableStandardOutput() = 0;
 };
 
 // This system's implementation.

@@ -418,6 +418,41 @@ std::unique_ptr<TScratchFile> CreatePosixScratchFile() {
 
 // ---- end of scratch file ----
 
+class TPosixRetractableOutput : public TRetractableOutput {
+public:
+    explicit TPosixRetractableOutput(off_t start) : start_(start) {}
+
+    void Write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = Posix().Write(STDOUT_FILENO, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ThrowErrno(errno);
+            if (n == 0) ThrowErrno(ENOSPC);
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+    }
+
+    void Retract() override {
+        if (ftruncate(STDOUT_FILENO, start_) != 0) ThrowErrno(errno);
+        // Writing on (without O_APPEND) continues where the file now ends.
+        if (lseek(STDOUT_FILENO, start_, SEEK_SET) < 0) ThrowErrno(errno);
+    }
+
+private:
+    off_t start_;
+};
+
+std::unique_ptr<TRetractableOutput> PosixRetractableStandardOutput() {
+    struct stat st {};
+    if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0) return nullptr;
+    // Written at its end: appending, or positioned there. Anywhere else a
+    // cut would lose the bytes after the position.
+    if (!(flags & O_APPEND) && lseek(STDOUT_FILENO, 0, SEEK_CUR) != st.st_size) return nullptr;
+    return std::make_unique<TPosixRetractableOutput>(st.st_size);
+}
+
 class TPosixPlatform : public TPlatform {
 public:
     std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) override {
@@ -447,6 +482,10 @@ public:
     }
 
     std::unique_ptr<TScratchFile> CreateScratchFile() override { return CreatePosixScratchFile(); }
+
+    std::unique_ptr<TRetractableOutput> RetractableStandardOutput() override {
+        return PosixRetractableStandardOutput();
+    }
 
     std::unique_ptr<TOutputFile> CreateOutput(const std::string& path) override {
         using EKind = TPosixOutputFile::EKind;

@@ -159,6 +159,22 @@ private:
     bool reading_ = false;
 };
 
+class TWindowsRetractableOutput : public TRetractableOutput {
+public:
+    TWindowsRetractableOutput(HANDLE out, LARGE_INTEGER start) : out_(out), start_(start) {}
+
+    void Write(std::string_view bytes) override { WriteAll(out_, bytes); }
+
+    void Retract() override {
+        if (!SetFilePointerEx(out_, start_, nullptr, FILE_BEGIN) || !SetEndOfFile(out_))
+            ThrowCode(GetLastError());
+    }
+
+private:
+    HANDLE out_;
+    LARGE_INTEGER start_;
+};
+
 class TWindowsPlatform : public TPlatform {
 public:
     std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) override {
@@ -196,6 +212,17 @@ public:
 
     std::unique_ptr<TScratchFile> CreateScratchFile() override {
         return std::make_unique<TWindowsScratchFile>();
+    }
+
+    std::unique_ptr<TRetractableOutput> RetractableStandardOutput() override {
+        const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (out == INVALID_HANDLE_VALUE || out == nullptr || GetFileType(out) != FILE_TYPE_DISK) return nullptr;
+        // Written at its end; anywhere else a cut would lose the bytes after it.
+        LARGE_INTEGER size{}, position{}, zero{};
+        if (!GetFileSizeEx(out, &size) || !SetFilePointerEx(out, zero, &position, FILE_CURRENT) ||
+            position.QuadPart != size.QuadPart)
+            return nullptr;
+        return std::make_unique<TWindowsRetractableOutput>(out, size);
     }
 };
 

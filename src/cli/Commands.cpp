@@ -83,6 +83,22 @@ bool CheckOne(const std::string& name, bool strict) {
     return failed;
 }
 
+// Standard output written directly, failures worded as such.
+class TStdoutSink : public classgen::TOutputSink {
+public:
+    explicit TStdoutSink(classgen::TOutputSink& out) : out_(out) {}
+    void Write(std::string_view bytes) override {
+        try {
+            out_.Write(bytes);
+        } catch (const classgen::EInOutError& e) {
+            throw std::runtime_error(std::string("cannot write to standard output: ") + e.what());
+        }
+    }
+
+private:
+    classgen::TOutputSink& out_;
+};
+
 // Expanded text held back until the expansion has succeeded, so a failure
 // prints nothing: in memory up to a bound, past it in a scratch file.
 class THeldOutput : public classgen::TOutputSink {
@@ -203,6 +219,24 @@ int RunExpand(const TExpandOptions& options) {
     inputs.TemplateChar = options.TemplateChar;
     inputs.HasBase = !inputs.AncestorType.empty();
     const classgen::TTagValues values(inputs, env);
+    // A file the shell opened for the output takes the text at once and is
+    // cut back if the expansion fails; any other output gets it only once
+    // the expansion has succeeded.
+    if (const auto direct = classgen::Platform().RetractableStandardOutput()) {
+        TStdoutSink out(*direct);
+        try {
+            classgen::ExpandTemplate(options.Template, std::cref(values), out);
+        } catch (const std::exception& e) {
+            try {
+                direct->Retract();
+            } catch (const classgen::EInOutError& cut) {
+                throw std::runtime_error(std::string(e.what()) +
+                                         "; the output written so far could not be taken back: " + cut.what());
+            }
+            throw;
+        }
+        return 0;
+    }
     THeldOutput held;
     classgen::ExpandTemplate(options.Template, std::cref(values), held);
     held.CopyToStdout();

@@ -90,7 +90,11 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
         if (options.Stdout.empty()) {
             dup2(out[1], 1);
         } else {
-            const int sink = open(options.Stdout.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            using EOpen = TRunOptions::EOpen;
+            const int mode = options.StdoutOpen == EOpen::Truncate ? O_WRONLY | O_TRUNC
+                             : options.StdoutOpen == EOpen::Append ? O_WRONLY | O_APPEND
+                                                                   : O_RDWR;
+            const int sink = open(options.Stdout.c_str(), mode | O_CREAT, 0644);
             if (sink < 0 || dup2(sink, 1) < 0) _exit(125);
         }
         dup2(err[1], 2);

@@ -25,8 +25,10 @@ struct TRunOptions {
     std::optional<std::string> TerminalInput{};
     // Measure the program's peak resident memory (TRunResult::PeakKiB).
     bool MeasurePeak = false;
-    // Standard output goes to this file instead of being collected.
+    // Standard output goes to this file instead of being collected, opened
+    // as a shell's "> file", ">> file" or "1<> file" opens it.
     std::string Stdout{};
+    enum class EOpen { Truncate, Append, ReadWrite } StdoutOpen = EOpen::Truncate;
 };
 
 TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});

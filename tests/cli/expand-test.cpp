@@ -110,6 +110,45 @@ TEST(CliExpand, FailuresPrintNothingOnStandardOutput) {
     }
 }
 
+#ifndef _WIN32
+// Output to a file the shell opened at its end is written at once and cut
+// back on failure; a file opened anywhere else gets the held-back text.
+TEST(CliExpand, AFileOutputIsLeftAsItWasByAFailure) {
+    using EOpen = clitest::TRunOptions::EOpen;
+    TTempDir dir;
+    std::string text, expanded;
+    while (text.size() < (5 << 20)) {  // past what is held in memory
+        text += "line <#include> of text\n";
+        expanded += "line Stack of text\n";
+    }
+    WriteFile(dir.Path("good.tpl"), text);
+    WriteFile(dir.Path("bad.tpl"), text + "<#x %zz>");
+    struct {
+        const char* name;
+        EOpen open;
+        std::string before, afterSuccess;
+    } cases[] = {
+        {"> out", EOpen::Truncate, "old", expanded},
+        {">> out", EOpen::Append, "old\n", "old\n" + expanded},
+        {"1<> out, written from its start", EOpen::ReadWrite, "old bytes", expanded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.Path("out");
+        WriteFile(out, c.before);
+        auto r = RunCli({"expand", "bad.tpl", "--class", "Stack"},
+                        {.Folder = dir.Path(), .Stdout = out, .StdoutOpen = c.open});
+        EXPECT_EQ(r.Status, 1) << Describe(r);
+        EXPECT_EQ(r.Err, "morvane-cli: Invalid URL encoded character (%zz) at position 1.\n");
+        EXPECT_EQ(testfiles::ReadFile(out), c.open == EOpen::Truncate ? "" : c.before);
+        r = RunCli({"expand", "good.tpl", "--class", "Stack"},
+                   {.Folder = dir.Path(), .Stdout = out, .StdoutOpen = c.open});
+        EXPECT_EQ(r.Status, 0) << Describe(r);
+        EXPECT_TRUE(testfiles::ReadFile(out) == c.afterSuccess) << testfiles::ReadFile(out).size();
+    }
+}
+#endif
+
 #ifndef _WIN32  // on Windows the user's locale applies: windows-test.cpp
 TEST(CliExpand, SourceDateEpochPinsDateAndTime) {
     // 1700000000 is 2023-11-14 22:13:20 UTC; the C locale writes %m/%d/%y and %H:%M:%S.
