@@ -17,6 +17,7 @@
 
 #include "ClassGen.h"
 #include "Posix.h"
+#include "GenerateRun.h"
 #include "TempFileKinds.h"
 #include "TestFiles.h"
 
@@ -29,20 +30,10 @@ using testfiles::WriteFile;
 
 namespace {
 
-const std::string kHeaderTemplate = "#include \"<#includebase>\"\r\nclass <#class> <#publicbase> {};";
-const std::string kImplTemplate = "<#template> <#class><#templatechar>::<#class>() <#base> {}\r\n";
-
-// Records the questions asked and answers them from a script.
-struct TAsker {
-    std::vector<bool> answers;
-    std::vector<std::string> asked;
-    classgen::TOverwriteQuestion Fn() {
-        return [this](const std::string& message) {
-            asked.push_back(message);
-            return asked.size() <= answers.size() && answers[asked.size() - 1];
-        };
-    }
-};
+using generaterun::kHeaderTemplate;
+using generaterun::kImplTemplate;
+using generaterun::RunGenerate;
+using generaterun::TAsker;
 
 class Generate : public testing::Test {
 protected:
@@ -51,18 +42,9 @@ protected:
         WriteFile("Morvane.c", kImplTemplate);
     }
 
-    // The error message of one Generate command, or "" when it succeeded.
     std::string Run(const std::string& className = "Stack", TAsker* asker = nullptr,
                     const std::string& ancestor = "") {
-        TAsker none;
-        TAsker& a = asker ? *asker : none;
-        classgen::TTemplateInputs in{className, ancestor, "T", false};
-        try {
-            classgen::GenerateFiles(in, a.Fn());
-        } catch (const classgen::EClassGenError& e) {
-            return e.what();
-        }
-        return "";
+        return RunGenerate(className, asker, ancestor);
     }
 
     testfiles::TTempDir dir_;

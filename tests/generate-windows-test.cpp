@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassGen.h"
+#include "GenerateRun.h"
 #include "Platform.h"
 #include "TestFiles.h"
 #include "Win32.h"
@@ -21,34 +22,12 @@ using testfiles::WriteFile;
 
 namespace {
 
-const std::string kHeaderTemplate = "#include \"<#includebase>\"\r\nclass <#class> <#publicbase> {};";
-const std::string kImplTemplate = "<#template> <#class><#templatechar>::<#class>() <#base> {}\r\n";
+using generaterun::kHeaderTemplate;
+using generaterun::kImplTemplate;
+using generaterun::RunGenerate;
+using generaterun::TAsker;
+
 const std::string kNewHeader = "#include \"\"\r\nclass TStack  {};\r\n";
-
-// Records the questions asked and answers them from a script.
-struct TAsker {
-    std::vector<bool> answers;
-    std::vector<std::string> asked;
-    classgen::TOverwriteQuestion Fn() {
-        return [this](const std::string& message) {
-            asked.push_back(message);
-            return asked.size() <= answers.size() && answers[asked.size() - 1];
-        };
-    }
-};
-
-// The error message of one Generate command, or "" when it succeeded.
-std::string RunGenerate(const std::string& className = "Stack", TAsker* asker = nullptr) {
-    TAsker none;
-    TAsker& a = asker ? *asker : none;
-    classgen::TTemplateInputs in{className, "", "T", false};
-    try {
-        classgen::GenerateFiles(in, a.Fn());
-    } catch (const classgen::EClassGenError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 // A handle another program might hold; closed when the test is done with it.
 class THeld {

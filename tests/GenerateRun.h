@@ -1,0 +1,45 @@
+// Running the Generate command in a test: two small templates that use the
+// ancestor tags, a scripted answerer for the overwrite question, and the
+// command's outcome as its error message.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ClassGen.h"
+
+namespace generaterun {
+
+inline const std::string kHeaderTemplate =
+    "#include \"<#includebase>\"\r\nclass <#class> <#publicbase> {};";
+inline const std::string kImplTemplate =
+    "<#template> <#class><#templatechar>::<#class>() <#base> {}\r\n";
+
+// Records the questions asked and answers them from a script.
+struct TAsker {
+    std::vector<bool> answers;
+    std::vector<std::string> asked;
+    classgen::TOverwriteQuestion Fn() {
+        return [this](const std::string& message) {
+            asked.push_back(message);
+            return asked.size() <= answers.size() && answers[asked.size() - 1];
+        };
+    }
+};
+
+// The error message of one Generate command in the current folder, or ""
+// when it succeeded.
+inline std::string RunGenerate(const std::string& className = "Stack", TAsker* asker = nullptr,
+                               const std::string& ancestor = "") {
+    TAsker none;
+    TAsker& a = asker ? *asker : none;
+    classgen::TTemplateInputs in{className, ancestor, "T", false};
+    try {
+        classgen::GenerateFiles(in, a.Fn());
+    } catch (const classgen::EClassGenError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace generaterun
