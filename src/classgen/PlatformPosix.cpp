@@ -28,6 +28,17 @@ namespace {
 
 [[noreturn]] void ThrowErrno(int err) { throw EInOutError::FromErrno(err); }
 
+// Writes all of `bytes`; a write that takes nothing means a full disk.
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = Posix().Write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowErrno(errno);
+        if (n == 0) ThrowErrno(ENOSPC);
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
 std::string DirName(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -188,15 +199,7 @@ public:
     TPosixOutputFile(const TPosixOutputFile&) = delete;
     TPosixOutputFile& operator=(const TPosixOutputFile&) = delete;
 
-    void Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t n = Posix().Write(fd_.Get(), bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ThrowErrno(errno);
-            if (n == 0) ThrowErrno(ENOSPC);
-            bytes.remove_prefix(static_cast<size_t>(n));
-        }
-    }
+    void Write(std::string_view bytes) override { WriteAll(fd_.Get(), bytes); }
 
     void Commit() override {
         TakeOwnerAndMode();
@@ -352,15 +355,7 @@ public:
     TPosixScratchFile(const TPosixScratchFile&) = delete;
     TPosixScratchFile& operator=(const TPosixScratchFile&) = delete;
 
-    void Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t n = Posix().Write(fd_, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ThrowErrno(errno);
-            if (n == 0) ThrowErrno(ENOSPC);
-            bytes.remove_prefix(static_cast<size_t>(n));
-        }
-    }
+    void Write(std::string_view bytes) override { WriteAll(fd_, bytes); }
 
     size_t ReadBack(char* buffer, size_t count) override {
         if (!reading_ && lseek(fd_, 0, SEEK_SET) != 0) ThrowErrno(errno);
@@ -387,14 +382,8 @@ public:
         }
 #endif
         char block[65536];
-        while (const size_t n = ReadBack(block, sizeof block)) {
-            for (size_t done = 0; done < n;) {
-                const ssize_t w = Posix().Write(STDOUT_FILENO, block + done, n - done);
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) ThrowErrno(w < 0 ? errno : ENOSPC);
-                done += static_cast<size_t>(w);
-            }
-        }
+        while (const size_t n = ReadBack(block, sizeof block))
+            WriteAll(STDOUT_FILENO, std::string_view(block, n));
     }
 
 private:
@@ -422,15 +411,7 @@ class TPosixRetractableOutput : public TRetractableOutput {
 public:
     explicit TPosixRetractableOutput(off_t start) : start_(start) {}
 
-    void Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t n = Posix().Write(STDOUT_FILENO, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ThrowErrno(errno);
-            if (n == 0) ThrowErrno(ENOSPC);
-            bytes.remove_prefix(static_cast<size_t>(n));
-        }
-    }
+    void Write(std::string_view bytes) override { WriteAll(STDOUT_FILENO, bytes); }
 
     void Retract() override {
         if (ftruncate(STDOUT_FILENO, start_) != 0) ThrowErrno(errno);
