@@ -241,29 +241,32 @@ private:
     }
 
     void OpenNamed() {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = TempName();
-            signals_.Track(Dir(), name.c_str());
+        MakeUnderFreshName([this](const char* name) {
             // Exclusive and readable by nobody else until it is complete.
-            const int fd = Posix().Openat(Dir(), name.c_str(),
+            const int fd = Posix().Openat(Dir(), name,
                                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-            if (fd >= 0) {
-                fd_ = TFd(fd);
-                tempName_ = name;
-                return;
-            }
-            signals_.Untrack();
-            if (errno != EEXIST) ThrowErrno(errno);
-        }
-        ThrowErrno(EEXIST);
+            if (fd < 0) return false;
+            fd_ = TFd(fd);
+            return true;
+        });
     }
 
     void LinkUnnamed() {
+        MakeUnderFreshName([this](const char* name) {
+            return Posix().Linkat(AT_FDCWD, ProcPath().c_str(), Dir(), name,
+                                  AT_SYMLINK_FOLLOW) == 0;
+        });
+    }
+
+    // Makes the temporary file's name with `make` (false and errno when it
+    // fails), trying fresh names while the one tried is taken. The name is
+    // tracked before it exists, so no moment is left uncovered.
+    template <class TMake>
+    void MakeUnderFreshName(TMake make) {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TempName();
             signals_.Track(Dir(), name.c_str());
-            if (Posix().Linkat(AT_FDCWD, ProcPath().c_str(), Dir(), name.c_str(),
-                               AT_SYMLINK_FOLLOW) == 0) {
+            if (make(name.c_str())) {
                 tempName_ = name;
                 return;
             }
