@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +30,7 @@
 #include "TestFiles.h"
 
 using testfiles::AsNobody;
+using testfiles::Entries;
 using testfiles::ETempFiles;
 using testfiles::Exists;
 using testfiles::InChild;
@@ -44,13 +44,6 @@ namespace {
 
 const std::string kHeader = "TStack\r\n";  // from the header template "<#class>"
 const std::string kImpl = "Stack\r\n";     // from the implementation template "<#include>"
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Question(const std::string& output) {
     return "File " + output + " exists.\r\nOk to Overwrite?";
