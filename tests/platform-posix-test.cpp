@@ -22,9 +22,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ClassGen.h"
+#include "GenerateRun.h"
 #include "Posix.h"
 #include "TempFileKinds.h"
 #include "TestFiles.h"
@@ -54,19 +56,13 @@ struct TResult {
     std::vector<std::string> asked;  // the overwrite questions, in order
 };
 
-// One Generate of class Stack in the current folder, every question
+// One Generate of class Stack in the current folder, both questions
 // answered with `answer`.
 TResult Generate(bool answer = true) {
+    generaterun::TAsker asker{{answer, answer}, {}};
     TResult r;
-    classgen::TTemplateInputs in{"Stack", "", "T", false};
-    try {
-        classgen::GenerateFiles(in, [&](const std::string& q) {
-            r.asked.push_back(q);
-            return answer;
-        });
-    } catch (const classgen::EClassGenError& e) {
-        r.message = e.what();
-    }
+    r.message = generaterun::RunGenerate("Stack", &asker);
+    r.asked = std::move(asker.asked);
     return r;
 }
 
