@@ -51,20 +51,22 @@ TTempDir::~TTempDir() {
     fs::remove_all(path_, ec);
 }
 
-std::vector<std::string> TTempDir::Entries() const {
+std::vector<std::string> TTempDir::Entries() const { return testfiles::Entries(path_); }
+
+std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
 #ifdef _WIN32
     // By the A calls, so that names are the bytes the core works with.
     WIN32_FIND_DATAA entry;
-    const HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot list " + path_);
+    const HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot list " + dir);
     do {
         const std::string name = entry.cFileName;
         if (name != "." && name != "..") names.push_back(name);
     } while (FindNextFileA(find, &entry));
     FindClose(find);
 #else
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
 #endif
     std::sort(names.begin(), names.end());
     return names;

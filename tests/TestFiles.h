@@ -17,12 +17,15 @@ public:
 
     const std::string& Path() const { return path_; }
     std::string Path(const std::string& name) const { return path_ + "/" + name; }
-    // Names of the folder's entries, sorted, without "." and "..".
+    // Names of the folder's entries (see testfiles::Entries).
     std::vector<std::string> Entries() const;
 
 private:
     std::string path_;
 };
+
+// Names of the entries of the folder `dir`, sorted, without "." and "..".
+std::vector<std::string> Entries(const std::string& dir);
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -402,13 +401,9 @@ TEST_F(Generate, ReadOnlyFolderAndReadOnlyOutputAreRefused) {
     EXPECT_EQ(ReadFile(dir_.Path("rw/Stack.hpp")), "read-only header");
     EXPECT_FALSE(Exists(dir_.Path("rw/Stack.cpp")));
     for (const auto* where : {"ro", "rw"}) {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir_.Path(where)))
-            names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
         std::vector<std::string> expected = {"Morvane.c", "Morvane.h"};
         if (std::string(where) == "rw") expected.push_back("Stack.hpp");
-        EXPECT_EQ(names, expected) << where;
+        EXPECT_EQ(testfiles::Entries(dir_.Path(where)), expected) << where;
     }
 }
 
@@ -435,16 +430,9 @@ TEST_F(Generate, FullDiskKeepsTheExistingOutput) {
     }
     EXPECT_EQ(message, "Disk full");
     EXPECT_EQ(ReadFile("small/Stack.hpp"), "old header");
-    std::vector<std::string> entries;
-    for (const auto& name : {"Morvane.c", "Morvane.h", "Stack.hpp", "filler"}) entries.push_back(name);
-    std::vector<std::string> actual;
-    {
-        testfiles::TWorkIn in(dir_.Path("small"));
-        for (const auto& e : std::filesystem::directory_iterator(".")) actual.push_back(e.path().filename());
-    }
-    std::sort(actual.begin(), actual.end());
+    const std::vector<std::string> actual = testfiles::Entries(dir_.Path("small"));
     umount("small");
-    EXPECT_EQ(actual, entries);
+    EXPECT_EQ(actual, (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp", "filler"}));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -23,14 +22,17 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ClassGen.h"
+#include "GenerateRun.h"
 #include "Posix.h"
 #include "TempFileKinds.h"
 #include "TestFiles.h"
 
 using testfiles::AsNobody;
+using testfiles::Entries;
 using testfiles::ETempFiles;
 using testfiles::Exists;
 using testfiles::InChild;
@@ -45,13 +47,6 @@ namespace {
 const std::string kHeader = "TStack\r\n";  // from the header template "<#class>"
 const std::string kImpl = "Stack\r\n";     // from the implementation template "<#include>"
 
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Question(const std::string& output) {
     return "File " + output + " exists.\r\nOk to Overwrite?";
 }
@@ -61,19 +56,13 @@ struct TResult {
     std::vector<std::string> asked;  // the overwrite questions, in order
 };
 
-// One Generate of class Stack in the current folder, every question
+// One Generate of class Stack in the current folder, both questions
 // answered with `answer`.
 TResult Generate(bool answer = true) {
+    generaterun::TAsker asker{{answer, answer}, {}};
     TResult r;
-    classgen::TTemplateInputs in{"Stack", "", "T", false};
-    try {
-        classgen::GenerateFiles(in, [&](const std::string& q) {
-            r.asked.push_back(q);
-            return answer;
-        });
-    } catch (const classgen::EClassGenError& e) {
-        r.message = e.what();
-    }
+    r.message = generaterun::RunGenerate("Stack", &asker);
+    r.asked = std::move(asker.asked);
     return r;
 }
 

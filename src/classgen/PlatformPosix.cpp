@@ -28,6 +28,17 @@ namespace {
 
 [[noreturn]] void ThrowErrno(int err) { throw EInOutError::FromErrno(err); }
 
+// Writes all of `bytes`; a write that takes nothing means a full disk.
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = Posix().Write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowErrno(errno);
+        if (n == 0) ThrowErrno(ENOSPC);
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
 std::string DirName(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -188,15 +199,7 @@ public:
     TPosixOutputFile(const TPosixOutputFile&) = delete;
     TPosixOutputFile& operator=(const TPosixOutputFile&) = delete;
 
-    void Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t n = Posix().Write(fd_.Get(), bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ThrowErrno(errno);
-            if (n == 0) ThrowErrno(ENOSPC);
-            bytes.remove_prefix(static_cast<size_t>(n));
-        }
-    }
+    void Write(std::string_view bytes) override { WriteAll(fd_.Get(), bytes); }
 
     void Commit() override {
         TakeOwnerAndMode();
@@ -238,29 +241,32 @@ private:
     }
 
     void OpenNamed() {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = TempName();
-            signals_.Track(Dir(), name.c_str());
+        MakeUnderFreshName([this](const char* name) {
             // Exclusive and readable by nobody else until it is complete.
-            const int fd = Posix().Openat(Dir(), name.c_str(),
+            const int fd = Posix().Openat(Dir(), name,
                                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-            if (fd >= 0) {
-                fd_ = TFd(fd);
-                tempName_ = name;
-                return;
-            }
-            signals_.Untrack();
-            if (errno != EEXIST) ThrowErrno(errno);
-        }
-        ThrowErrno(EEXIST);
+            if (fd < 0) return false;
+            fd_ = TFd(fd);
+            return true;
+        });
     }
 
     void LinkUnnamed() {
+        MakeUnderFreshName([this](const char* name) {
+            return Posix().Linkat(AT_FDCWD, ProcPath().c_str(), Dir(), name,
+                                  AT_SYMLINK_FOLLOW) == 0;
+        });
+    }
+
+    // Makes the temporary file's name with `make` (false and errno when it
+    // fails), trying fresh names while the one tried is taken. The name is
+    // tracked before it exists, so no moment is left uncovered.
+    template <class TMake>
+    void MakeUnderFreshName(TMake make) {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TempName();
             signals_.Track(Dir(), name.c_str());
-            if (Posix().Linkat(AT_FDCWD, ProcPath().c_str(), Dir(), name.c_str(),
-                               AT_SYMLINK_FOLLOW) == 0) {
+            if (make(name.c_str())) {
                 tempName_ = name;
                 return;
             }
@@ -352,15 +358,7 @@ public:
     TPosixScratchFile(const TPosixScratchFile&) = delete;
     TPosixScratchFile& operator=(const TPosixScratchFile&) = delete;
 
-    void Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t n = Posix().Write(fd_, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ThrowErrno(errno);
-            if (n == 0) ThrowErrno(ENOSPC);
-            bytes.remove_prefix(static_cast<size_t>(n));
-        }
-    }
+    void Write(std::string_view bytes) override { WriteAll(fd_, bytes); }
 
     size_t ReadBack(char* buffer, size_t count) override {
         if (!reading_ && lseek(fd_, 0, SEEK_SET) != 0) ThrowErrno(errno);
@@ -387,14 +385,8 @@ public:
         }
 #endif
         char block[65536];
-        while (const size_t n = ReadBack(block, sizeof block)) {
-            for (size_t done = 0; done < n;) {
-                const ssize_t w = Posix().Write(STDOUT_FILENO, block + done, n - done);
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) ThrowErrno(w < 0 ? errno : ENOSPC);
-                done += static_cast<size_t>(w);
-            }
-        }
+        while (const size_t n = ReadBack(block, sizeof block))
+            WriteAll(STDOUT_FILENO, std::string_view(block, n));
     }
 
 private:
@@ -422,15 +414,7 @@ class TPosixRetractableOutput : public TRetractableOutput {
 public:
     explicit TPosixRetractableOutput(off_t start) : start_(start) {}
 
-    void Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t n = Posix().Write(STDOUT_FILENO, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ThrowErrno(errno);
-            if (n == 0) ThrowErrno(ENOSPC);
-            bytes.remove_prefix(static_cast<size_t>(n));
-        }
-    }
+    void Write(std::string_view bytes) override { WriteAll(STDOUT_FILENO, bytes); }
 
     void Retract() override {
         if (ftruncate(STDOUT_FILENO, start_) != 0) ThrowErrno(errno);

@@ -41,6 +41,27 @@ void WriteAll(HANDLE file, std::string_view bytes) {
     }
 }
 
+// Random numbers for temporary names, apart from those of other processes.
+unsigned Random() {
+    static std::minstd_rand rng(std::random_device{}() ^ GetCurrentProcessId());
+    return static_cast<unsigned>(rng());
+}
+
+// Creates a new file at the first path from `nextPath` that is free, and
+// leaves that path in `path`; gives up after 100 that were taken.
+template <class TNextPath>
+HANDLE CreateUnderFreshName(TNextPath nextPath, std::string& path, DWORD access, DWORD share,
+                            DWORD flags) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = nextPath();
+        const HANDLE file = Win32().Create(path.c_str(), access, share, CREATE_NEW, flags);
+        if (file != INVALID_HANDLE_VALUE) return file;
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) ThrowCode(code);
+    }
+    ThrowCode(ERROR_FILE_EXISTS);
+}
+
 class TWindowsTemplateReader : public TTemplateReader {
 public:
     explicit TWindowsTemplateReader(HANDLE file) : file_(file) {}
@@ -64,21 +85,16 @@ private:
 class TWindowsOutputFile : public TOutputFile {
 public:
     explicit TWindowsOutputFile(std::string target) : target_(std::move(target)) {
-        static std::minstd_rand rng(std::random_device{}() ^ GetCurrentProcessId());
         static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
         const std::string folder = FolderPart(target_);
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto nextPath = [&] {
             std::string name = ".morvane-";
-            for (int i = 0; i < 8; ++i) name += kChars[rng() % (sizeof kChars - 1)];
-            path_ = folder + name + ".tmp";
-            // Others may read it meanwhile, but not write it.
-            file_ = Win32().Create(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL);
-            if (file_ != INVALID_HANDLE_VALUE) return;
-            const DWORD code = GetLastError();
-            if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) ThrowCode(code);
-        }
-        ThrowCode(ERROR_FILE_EXISTS);
+            for (int i = 0; i < 8; ++i) name += kChars[Random() % (sizeof kChars - 1)];
+            return folder + name + ".tmp";
+        };
+        // Others may read it meanwhile, but not write it.
+        file_ = CreateUnderFreshName(nextPath, path_, GENERIC_WRITE, FILE_SHARE_READ,
+                                     FILE_ATTRIBUTE_NORMAL);
     }
 
     ~TWindowsOutputFile() override {
@@ -121,16 +137,12 @@ public:
         char folder[MAX_PATH + 1];
         const DWORD length = GetTempPathA(sizeof folder, folder);
         if (length == 0 || length > MAX_PATH) ThrowCode(length == 0 ? GetLastError() : ERROR_BUFFER_OVERFLOW);
-        static std::minstd_rand rng(std::random_device{}() ^ GetCurrentProcessId());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string path = std::string(folder) + "morvane-" + std::to_string(rng()) + ".tmp";
-            file_ = Win32().Create(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW,
-                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
-            if (file_ != INVALID_HANDLE_VALUE) return;
-            const DWORD code = GetLastError();
-            if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) ThrowCode(code);
-        }
-        ThrowCode(ERROR_FILE_EXISTS);
+        const auto nextPath = [&] {
+            return std::string(folder) + "morvane-" + std::to_string(Random()) + ".tmp";
+        };
+        std::string path;
+        file_ = CreateUnderFreshName(nextPath, path, GENERIC_READ | GENERIC_WRITE, 0,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
     }
     ~TWindowsScratchFile() override { Win32().Close(file_); }
     TWindowsScratchFile(const TWindowsScratchFile&) = delete;

@@ -73,12 +73,10 @@ std::string_view TTemplateFileSource::NextRun() {
     if (pos_ == nul_) {
         MeetNul();
         ended_ = endedAtNul_ = true;
-        end_ = base_ + pos_;
         return {};
     }
     if (pos_ == len_) {  // only at the end of the file: windows are filled ahead
         ended_ = true;
-        end_ = base_ + pos_;
         return {};
     }
     size_t limit = cut_;

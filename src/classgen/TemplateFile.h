@@ -48,8 +48,8 @@ public:
     };
     const std::optional<TWindowFault>& WindowFault() const { return fault_; }
 
-    // Where the template ended, once NextRun has returned an empty run.
-    size_t EndOffset() const { return end_; }
+    // Whether the template ended at a NUL byte, once NextRun has returned
+    // an empty run.
     bool EndedAtNul() const { return endedAtNul_; }
 
     // Hands the file's bytes from `offset` on to `visit`, block by block,
@@ -74,14 +74,13 @@ private:
     size_t pos_ = 0;           // start of the next run
     size_t window_ = 0;        // start of the current window
     size_t cut_ = 0;           // start of the next window
-    size_t nul_;               // the first NUL held, or npos
+    size_t nul_;               // the first NUL held, or kNone
     size_t nulSearched_ = 0;   // bytes before this index hold no NUL
     size_t line_ = 1;          // line of the current window's first byte
     size_t windowLines_ = 0;   // LFs in the current window
     bool eof_ = false;
     bool ended_ = false;
     bool endedAtNul_ = false;
-    size_t end_ = 0;
     std::optional<TWindowFault> fault_;
 };
 
