@@ -66,12 +66,18 @@ private:
     size_t pos_ = 0, turn_ = 0;
 };
 
+// The next state of the generator that draws read and piece sizes (Knuth's
+// 64-bit linear congruential one).
+inline uint64_t NextSeed(uint64_t seed) {
+    return seed * 6364136223846793005ULL + 1442695040888963407ULL;
+}
+
 // Read sizes drawn from `seed`: tiny, around the window, and large.
 inline std::vector<size_t> ReadSizes(uint64_t seed) {
     static constexpr size_t kSizes[] = {1, 2, 3, 5, 17, 100, 4095, 4096, 4097, 8191, 65536, 1 << 20};
     std::vector<size_t> sizes;
     for (int i = 0; i < 5; ++i) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        seed = NextSeed(seed);
         sizes.push_back(kSizes[(seed >> 33) % std::size(kSizes)]);
     }
     return sizes;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,7 @@ inline std::string Params(std::string_view body) {
     uint64_t seed = Seed(body);
     classgen::TTagParamChecker checker;
     for (size_t i = 0; i < body.size();) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        seed = oracle::NextSeed(seed);
         const size_t n = 1 + (seed >> 60);
         checker.Feed(body.substr(i, n));
         i += n;

@@ -224,12 +224,11 @@ public:
                 CopyBlanks();
                 continue;
             }
-            const size_t lessOffset = src_.Offset();
             src_.Next();
             SkipBlanks();
             if (src_.Peek() == '#') {
                 src_.Next();
-                ReadTag(lessOffset);
+                ReadTag();
             } else {
                 out_ += '<';
                 ReadToken(out_);
@@ -257,12 +256,10 @@ private:
         for (; IsIdentCont(c = src_.Peek()); src_.Next()) to += static_cast<char>(c);
     }
 
-    void ReadTag(size_t start) {
+    void ReadTag() {
         SkipBlanks();
-        TTagEvent tag{start, src_.Offset(), {}, 0, {}, false, 0};
+        TTagEvent tag;
         ReadToken(tag.Name);
-        src_.Peek();
-        tag.BodyOffset = src_.Offset();
         unsigned quotes = 0, apostrophes = 0;
         for (int c; (c = src_.Peek()) >= 0;) {
             src_.Next();

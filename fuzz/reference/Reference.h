@@ -48,13 +48,10 @@ std::optional<TWindowFault> FindWindowFault(std::string_view fileBytes);
 
 // A tag as the reference sees it, whole.
 struct TTagEvent {
-    size_t Start;       // offset of the tag's "<"
-    size_t NameOffset;  // offset of the name (the template's end when empty)
     std::string Name;
-    size_t BodyOffset;  // first byte after the name
-    std::string Body;   // raw parameter text up to the closing ">"
-    bool Closed;        // false when the template ended first
-    size_t End;         // just past the closing ">" (or the template's end)
+    std::string Body;     // raw parameter text up to the closing ">"
+    bool Closed = false;  // false when the template ended first
+    size_t End = 0;       // just past the closing ">" (or the template's end)
 };
 
 // Called for every tag before its parameters are decoded; `decode` false

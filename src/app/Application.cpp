@@ -4,7 +4,6 @@
 #include "MessageBox.h"
 
 #include <QIcon>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -48,11 +47,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::ShowException(const std::exception& error, QWidget* owner) {
-    TMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                    QString::fromLocal8Bit(classgen::WithFinalPeriod(error.what())), owner);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.Exec();
+    TMessageBox::Inform(QMessageBox::Critical, ApplicationTitle(),
+                        QString::fromLocal8Bit(classgen::WithFinalPeriod(error.what())), owner);
 }

@@ -90,15 +90,10 @@ void TForm1::btnCancelClick() {
 }
 
 void TForm1::btnHelpClick() {
-    TMessageBox box(QMessageBox::NoIcon, ApplicationTitle(),
-                    QStringLiteral("Please read the article on ") + HelpSiteName() +
-                        QStringLiteral(" for more help!"),
-                    this);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.Exec();
+    TMessageBox::Inform(QMessageBox::NoIcon, ApplicationTitle(),
+                        QStringLiteral("Please read the article on ") + HelpSiteName() +
+                            QStringLiteral(" for more help!"),
+                        this);
 }
 
 void TForm1::OnImageClick() {
@@ -110,7 +105,6 @@ bool TForm1::AskOverwrite(const std::string& message) {
     QString text = QString::fromLocal8Bit(message);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     TMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, this);
-    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);

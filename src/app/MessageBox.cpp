@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QWindow>
@@ -39,6 +40,15 @@ TMessageBox::TMessageBox(Icon icon, const QString& caption, const QString& text,
     // No parent: the box belongs to no window and blocks them all; it
     // still opens on the screen of the one it speaks for.
     if (owner && owner->screen()) setScreen(owner->screen());
+    setTextFormat(Qt::PlainText);
+}
+
+void TMessageBox::Inform(Icon icon, const QString& caption, const QString& text, QWidget* owner) {
+    TMessageBox box(icon, caption, text, owner);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.Exec();
 }
 
 void TMessageBox::Exec() {

@@ -17,8 +17,12 @@ class QScreen;
 class TMessageBox : public QMessageBox {
     Q_OBJECT
 public:
-    // `owner` is the window the box speaks for; it may be null.
+    // `owner` is the window the box speaks for; it may be null. The text is
+    // shown as plain text.
     TMessageBox(Icon icon, const QString& caption, const QString& text, QWidget* owner);
+
+    // Shows a box with one OK button, which Enter and Escape press.
+    static void Inform(Icon icon, const QString& caption, const QString& text, QWidget* owner);
 
     // Shows the box modally with the keyboard, then gives the keyboard back
     // to the owner; on a desktop without a window manager nothing else would.

@@ -10,7 +10,7 @@ std::optional<std::string> EnterStartFolder(int argc, char** argv) {
     std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i) {
         // "--" lets a folder's name begin with "-".
-        if (folders.empty() && i == 1 && std::strcmp(argv[i], "--") == 0) continue;
+        if (i == 1 && std::strcmp(argv[i], "--") == 0) continue;
         folders.emplace_back(argv[i]);
     }
     if (folders.empty()) return std::nullopt;
