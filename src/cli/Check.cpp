@@ -118,17 +118,14 @@ public:
         try {
             classgen::Expand(
                 source_, [](std::string_view) { return std::optional<std::string>(); }, none, this);
+            EndLookahead();
         } catch (const classgen::EParserError&) {
             WindowFailure();
             Flush();
             return;
         } catch (const classgen::EClassGenError&) {
             // A tag's parameters: its error was added when the tag ended.
-            if (source_.EndedAtNul()) NulWarning();
-            Flush();
-            return;
         }
-        EndLookahead();
         if (source_.EndedAtNul()) NulWarning();
         Flush();
     }
@@ -476,21 +473,12 @@ private:
             Add(kWindowRank, std::move(d));
             return;
         }
-        // A window that starts with an empty line fails for the line after it.
         TPos line = Here();
-        bool first = true, emptyFirst = false;
-        size_t length = 0;
-        source_.ScanOn(offset_, [&](std::string_view bytes) {
-            if (first && bytes[0] == '\n') {
-                emptyFirst = true;
-                bytes.remove_prefix(1);
-            }
-            first = false;
-            const size_t lf = bytes.find('\n');
-            length += lf == std::string_view::npos ? bytes.size() : lf;
-            return lf == std::string_view::npos && length <= kCountLimit;
-        });
-        if (emptyFirst) line = {offset_ + 1, line_ + 1, 1};
+        size_t length = CountOn(offset_, true);
+        if (length == 0) {  // a window that starts with an empty line fails for the line after it
+            line = {offset_ + 1, line_ + 1, 1};
+            length = CountOn(line.Offset, true);
+        }
         TDiagnostic d = Make(ESeverity::Error, Here(), "line too long; " + failure);
         d.Notes.push_back(Make(ESeverity::Note, line,
                                "this line is " + Bytes(length) +

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -25,16 +26,16 @@ namespace {
 
 std::string SystemError(int err) { return std::strerror(err); }
 
-[[noreturn]] void StdoutFailed() {
-    throw std::runtime_error("cannot write to standard output: " + SystemError(errno));
+[[noreturn]] void StdoutFailed(const std::string& reason) {
+    throw std::runtime_error("cannot write to standard output: " + reason);
 }
 
 void PutStdout(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) StdoutFailed();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) StdoutFailed(SystemError(errno));
 }
 
 void FlushStdout() {
-    if (std::fflush(stdout) != 0) StdoutFailed();
+    if (std::fflush(stdout) != 0) StdoutFailed(SystemError(errno));
 }
 
 // The overwrite question on the terminal: the window's message, its CR LF
@@ -91,7 +92,7 @@ public:
         try {
             out_.Write(bytes);
         } catch (const classgen::EInOutError& e) {
-            throw std::runtime_error(std::string("cannot write to standard output: ") + e.what());
+            StdoutFailed(e.what());
         }
     }
 
@@ -127,7 +128,7 @@ public:
         try {
             file_->SendToStandardOutput();
         } catch (const classgen::EInOutError& e) {
-            throw std::runtime_error(std::string("cannot write to standard output: ") + e.what());
+            StdoutFailed(e.what());
         }
     }
 
@@ -245,7 +246,7 @@ int RunExpand(const TExpandOptions& options) {
 
 int RunCheck(const TCheckOptions& options) {
     std::vector<std::string> files = options.Files;
-    if (files.empty()) files = {"Morvane.h", "Morvane.c"};
+    if (files.empty()) files.assign(std::begin(kTemplateNames), std::end(kTemplateNames));
     bool failed = false;
     for (const std::string& name : files) {
         failed = CheckOne(name, options.Strict) || failed;

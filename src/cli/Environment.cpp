@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <limits>
 #include <stdexcept>

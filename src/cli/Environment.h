@@ -39,7 +39,8 @@ struct TLanginfo {
 // 24-hour clock, leading zero, separator and marker place.
 classgen::TRegionalSettings RegionalFromLanginfo(const TLanginfo& info);
 
-// Reads the locale of the environment for LC_TIME.
+// Reads the locale of the environment for LC_TIME (POSIX systems only:
+// SystemPosix.cpp).
 TLanginfo LanginfoFromEnvironment();
 
 // A SOURCE_DATE_EPOCH value (decimal seconds since 1970) as a UTC moment,

@@ -142,8 +142,4 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
     return result;
 }
 
-std::string Describe(const TRunResult& r) {
-    return "status " + std::to_string(r.Status) + "\n--- stdout ---\n" + r.Out + "\n--- stderr ---\n" + r.Err;
-}
-
 }  // namespace clitest

@@ -24,9 +24,10 @@ struct TRunOptions {
     // them it is /dev/null.
     std::optional<std::string> TerminalInput{};
     // Measure the program's peak resident memory (TRunResult::PeakKiB).
+    // POSIX only.
     bool MeasurePeak = false;
     // Standard output goes to this file instead of being collected, opened
-    // as a shell's "> file", ">> file" or "1<> file" opens it.
+    // as a shell's "> file", ">> file" or "1<> file" opens it. POSIX only.
     std::string Stdout{};
     enum class EOpen { Truncate, Append, ReadWrite } StdoutOpen = EOpen::Truncate;
 };
@@ -34,6 +35,8 @@ struct TRunOptions {
 TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options = {});
 
 // A run's three results, for failure messages.
-std::string Describe(const TRunResult& r);
+inline std::string Describe(const TRunResult& r) {
+    return "status " + std::to_string(r.Status) + "\n--- stdout ---\n" + r.Out + "\n--- stderr ---\n" + r.Err;
+}
 
 }  // namespace clitest

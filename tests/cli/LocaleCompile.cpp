@@ -28,8 +28,7 @@ bool Compiled(const std::string& dir, const std::string& name) {
 
 bool Compile(const std::string& dir, const std::string& source, const std::string& name,
              const std::string& charmap) {
-    int status = 0;
-    waitpid(StartCompile(dir, source, name, charmap), &status, 0);
+    waitpid(StartCompile(dir, source, name, charmap), nullptr, 0);
     return Compiled(dir, name);
 }
 
