@@ -72,7 +72,7 @@ bool CheckOne(const std::string& name, bool strict) {
         // Opened exactly as the expansion opens it, so the verdict matches.
         source = std::make_unique<classgen::TTemplateFileSource>(name);
     } catch (const classgen::EFOpenError& e) {
-        PutStdout(ShowFileName(name) + ": error: cannot open the file (" + OpenFailureReason(name) +
+        PutStdout(ShowFileName(name) + ": error: cannot open the file (" + platform::OpenFailureReason(name) +
                   "); generation fails with \"" + ShowBytes(e.what(), std::string::npos) + "\"\n");
         return true;
     }
@@ -141,7 +141,7 @@ constexpr const char* kTemplateNames[] = {"Morvane.h", "Morvane.c"};
 
 void EnterFolder(const std::string& folder) {
     if (folder.empty()) return;
-    const std::string failure = ChangeFolder(folder);
+    const std::string failure = platform::ChangeFolder(folder);
     if (!failure.empty()) throw std::runtime_error("cannot change to folder " + folder + ": " + failure);
 }
 
@@ -180,7 +180,7 @@ int RunGenerate(const TGenerateOptions& options) {
     inputs.ClassName = options.ClassName;
     inputs.AncestorType = options.Base;
     inputs.TemplateChar = options.TemplateChar;
-    const bool terminal = StandardInputIsTerminal();
+    const bool terminal = platform::StandardInputIsTerminal();
     const auto ask = [&](const std::string& message) {
         if (options.Yes) return true;
         if (options.No) return false;
@@ -256,7 +256,7 @@ int RunCheck(const TCheckOptions& options) {
 }
 
 int RunInit(const TInitOptions& options) {
-    const std::string samples = SampleTemplatesFolder(ProgramFolder());
+    const std::string samples = SampleTemplatesFolder(platform::ProgramFolder());
     std::string bytes[2];
     for (int i = 0; i < 2; ++i) bytes[i] = ReadSample(samples + "/" + kTemplateNames[i]);
     EnterFolder(options.Folder);

@@ -106,7 +106,7 @@ std::vector<std::string> ParserArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    cli::UseBinaryOutput();
+    platform::UseBinaryOutput();
     CLI::App app("Writes the skeleton of a C++ class template from the templates Morvane.h and Morvane.c.",
                  "morvane-cli");
     app.set_version_flag("--version", "morvane-cli " MORVANE_VERSION);

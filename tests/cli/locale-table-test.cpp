@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "CliRun.h"
-#include "Environment.h"
+#include "Langinfo.h"
 #include "LocaleCompile.h"
 #include "Regional.h"
 #include "TestFiles.h"
@@ -81,7 +81,7 @@ std::string Strftime(const char* format, const classgen::TLocalTime& day, locale
 classgen::TRegionalSettings SettingsIn(const std::string& dir, const std::string& name) {
     const TScopedEnv path("LOCPATH", dir);
     const TScopedEnv all("LC_ALL", name);
-    const classgen::TRegionalSettings settings = cli::RegionalFromLanginfo(cli::LanginfoFromEnvironment());
+    const classgen::TRegionalSettings settings = platform::RegionalFromLanginfo(platform::LanginfoFromEnvironment());
     std::setlocale(LC_TIME, "C");
     return settings;
 }

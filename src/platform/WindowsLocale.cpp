@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace platform {
 
 namespace {
 
@@ -144,4 +144,4 @@ classgen::TRegionalSettings RegionalFromWindowsLocale(const TWindowsLocaleInfo& 
     return rs;
 }
 
-}  // namespace cli
+}  // namespace platform

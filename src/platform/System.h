@@ -1,4 +1,4 @@
-// The command line's few needs of the operating system, one implementation
+// What the programs need of the operating system beyond the core's seam, one implementation
 // per system (SystemPosix.cpp, SystemWindows.cpp); the logic that uses them
 // stays the same everywhere.
 #pragma once
@@ -7,7 +7,7 @@
 
 #include "Regional.h"
 
-namespace cli {
+namespace platform {
 
 // Makes standard output and standard error carry bytes exactly as written
 // (on Windows: no CR added before LF).
@@ -33,4 +33,4 @@ std::string ProgramFolder();
 // LC_TIME, or the user's Windows locale.
 classgen::TRegionalSettings UserRegionalSettings();
 
-}  // namespace cli
+}  // namespace platform

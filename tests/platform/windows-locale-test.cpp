@@ -5,8 +5,8 @@
 #include "Regional.h"
 #include "WindowsLocale.h"
 
-using cli::RegionalFromWindowsLocale;
-using cli::TWindowsLocaleInfo;
+using platform::RegionalFromWindowsLocale;
+using platform::TWindowsLocaleInfo;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "Regional.h"
 
-namespace cli {
+namespace platform {
 
 // Texts in the ANSI code page; an empty text is one Windows did not give.
 struct TWindowsLocaleInfo {
@@ -35,4 +35,4 @@ struct TWindowsLocaleInfo {
 // "t" shows only the first character of the AM and PM texts.
 classgen::TRegionalSettings RegionalFromWindowsLocale(const TWindowsLocaleInfo& info);
 
-}  // namespace cli
+}  // namespace platform

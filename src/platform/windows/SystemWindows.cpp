@@ -14,7 +14,7 @@
 
 #include "WindowsLocale.h"
 
-namespace cli {
+namespace platform {
 
 namespace {
 
@@ -88,4 +88,4 @@ classgen::TRegionalSettings UserRegionalSettings() {
     return RegionalFromWindowsLocale(info);
 }
 
-}  // namespace cli
+}  // namespace platform

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Environment.h"
+#include "Langinfo.h"
 
-namespace cli {
+namespace platform {
 
 namespace {
 
@@ -114,4 +114,4 @@ classgen::TRegionalSettings UserRegionalSettings() {
     return RegionalFromLanginfo(LanginfoFromEnvironment());
 }
 
-}  // namespace cli
+}  // namespace platform
