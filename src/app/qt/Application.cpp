@@ -1,21 +1,15 @@
 #include "Application.h"
 
-#include "Errors.h"
+#include "FormRules.h"
 #include "MessageBox.h"
 
 #include <QIcon>
 
-#include <algorithm>
-
 QString TitleFromExecutable(const QString& executablePath) {
-    // Qt hands over "/"-separated paths; a native Windows path uses "\".
-    const qsizetype slash =
-        std::max(executablePath.lastIndexOf(u'/'), executablePath.lastIndexOf(u'\\'));
-    QString name = executablePath.mid(slash + 1);
-    const qsizetype dot = name.indexOf(u'.');
-    if (dot >= 0) name.truncate(dot);
-    if (name.isEmpty()) return name;
-    return name.left(1) + name.mid(1).toLower();
+    const auto lower = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+    };
+    return QString::fromStdString(form::TitleFromExecutable(executablePath.toStdString(), lower));
 }
 
 QString ApplicationTitle() {
@@ -48,5 +42,5 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::ShowException(const std::exception& error, QWidget* owner) {
     TMessageBox::Inform(QMessageBox::Critical, ApplicationTitle(),
-                        QString::fromLocal8Bit(classgen::WithFinalPeriod(error.what())), owner);
+                        QString::fromLocal8Bit(form::ErrorText(error.what())), owner);
 }

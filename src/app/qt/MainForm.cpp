@@ -8,6 +8,7 @@
 #include <QTabBar>
 
 #include "Application.h"
+#include "FormRules.h"
 #include "HelpSite.h"
 #include "LocaleSettings.h"
 #include "MessageBox.h"
@@ -38,6 +39,29 @@ QFont FormFont() {
 
 std::string Bytes(const QString& text) {
     return text.toLocal8Bit().toStdString();
+}
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A key as the window's rules take it; Qt names letters by their capital.
+form::TKeyPress KeyPress(const QKeyEvent& key) {
+    form::TKeyPress press;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    press.Shift = modifiers & Qt::ShiftModifier;
+    press.Ctrl = modifiers & Qt::ControlModifier;
+    press.Alt = modifiers & Qt::AltModifier;
+    if (modifiers & Qt::MetaModifier) return press;  // nothing the window decides
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        press.Key = form::EKey::Enter;
+    } else if (key.key() == Qt::Key_Escape) {
+        press.Key = form::EKey::Escape;
+    } else if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) {
+        press.Key = form::EKey::Letter;
+        press.Letter = static_cast<char>('A' + (key.key() - Qt::Key_A));
+    }
+    return press;
 }
 
 }  // namespace
@@ -73,7 +97,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm1::EditClassChange() {
-    btnGenerate->setEnabled(!EditClass->text().isEmpty());
+    btnGenerate->setEnabled(form::GenerateEnabled(Bytes(EditClass->text())));
 }
 
 void TForm1::btnGenerateClick() {
@@ -91,9 +115,7 @@ void TForm1::btnCancelClick() {
 
 void TForm1::btnHelpClick() {
     TMessageBox::Inform(QMessageBox::NoIcon, ApplicationTitle(),
-                        QStringLiteral("Please read the article on ") + HelpSiteName() +
-                            QStringLiteral(" for more help!"),
-                        this);
+                        QString::fromStdString(form::HelpText(HelpSiteName().toStdString())), this);
 }
 
 void TForm1::OnImageClick() {
@@ -104,9 +126,9 @@ bool TForm1::AskOverwrite(const std::string& message) {
     // The message breaks its line with CR LF; a label breaks at LF alone.
     QString text = QString::fromLocal8Bit(message);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    TMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, this);
-    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    TMessageBox box(QMessageBox::Question, Text(form::kConfirmCaption), text, this);
+    QPushButton* yes = box.addButton(Text(form::kYesCaption), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(Text(form::kNoCaption), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     // Escape and the close box both answer No.
     box.setEscapeButton(no);
@@ -155,26 +177,19 @@ bool TForm1::HandleKey(QObject* watched, const QKeyEvent& key) {
     for (QPushButton* candidate : {btnGenerate, btnCancel, btnHelp}) {
         if (watched == candidate) button = candidate;
     }
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    form::EFocus focus = form::EFocus::Elsewhere;
+    if (button) focus = form::EFocus::Button;
+    else if (watched == EditClass || watched == EditBase || watched == EditTemplate) focus = form::EFocus::Edit;
+    else if (watched == PageControl1->tabBar()) focus = form::EFocus::PageControl;
 
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-        // Enter with Shift, Ctrl or Alt does nothing; on a button it presses
-        // that button, elsewhere Generate when it is enabled.
-        if (modifiers != Qt::NoModifier) return true;
-        QPushButton* target = button ? button : btnGenerate;
-        if (target->isEnabled()) target->click();
-        return true;
-    }
-
-    // On a button the plain letter of a caption's "&" works like Alt with it.
-    if (button && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
-        for (TLabeledEdit* edit : {EditClass, EditBase, EditTemplate}) {
-            const QKeySequence mnemonic = QKeySequence::mnemonic(edit->labelText());
-            if (!mnemonic.isEmpty() && mnemonic[0].key() == key.key()) {
-                edit->setFocus(Qt::ShortcutFocusReason);
-                return true;
-            }
-        }
+    switch (form::DecideKey(KeyPress(key), focus, btnGenerate->isEnabled())) {
+        case form::EKeyAction::PassOn: return false;
+        case form::EKeyAction::Swallow: return true;
+        case form::EKeyAction::PressGenerate: btnGenerate->click(); return true;
+        case form::EKeyAction::PressFocusedButton: button->click(); return true;
+        case form::EKeyAction::FocusClassName: EditClass->setFocus(Qt::ShortcutFocusReason); return true;
+        case form::EKeyAction::FocusAncestor: EditBase->setFocus(Qt::ShortcutFocusReason); return true;
+        case form::EKeyAction::FocusTemplateChar: EditTemplate->setFocus(Qt::ShortcutFocusReason); return true;
     }
     return false;
 }

@@ -1,30 +1,38 @@
 #include "StartFolder.h"
 
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
-std::optional<std::string> EnterStartFolder(int argc, char** argv) {
+namespace {
+
+// A UTF-8 name as a path: on Windows the narrow string would be read in
+// another code page.
+std::filesystem::path PathOf(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+}  // namespace
+
+std::optional<std::string> EnterStartFolder(const std::vector<std::string>& args) {
     namespace fs = std::filesystem;
-    std::vector<std::string> folders;
-    for (int i = 1; i < argc; ++i) {
-        // "--" lets a folder's name begin with "-".
-        if (i == 1 && std::strcmp(argv[i], "--") == 0) continue;
-        folders.emplace_back(argv[i]);
-    }
+    std::vector<std::string> folders = args;
+    if (!folders.empty() && folders.front() == "--") folders.erase(folders.begin());
     if (folders.empty()) return std::nullopt;
     if (folders.size() > 1)
         return "Start Morvane with one folder at most; it was given " + std::to_string(folders.size());
 
     const std::string& folder = folders.front();
     std::error_code ec;
-    const fs::file_status status = fs::status(folder, ec);
+    const fs::file_status status = fs::status(PathOf(folder), ec);
     if (status.type() == fs::file_type::not_found || ec == std::errc::not_a_directory)
         return "Cannot work in " + folder + ": there is no such folder";
     if (ec) return "Cannot work in " + folder + ": " + ec.message();
     if (!fs::is_directory(status)) return "Cannot work in " + folder + ": it is not a folder";
-    fs::current_path(folder, ec);
+    fs::current_path(PathOf(folder), ec);
     if (ec) return "Cannot work in " + folder + ": " + ec.message();
     return std::nullopt;
+}
+
+std::optional<std::string> EnterStartFolder(int argc, char** argv) {
+    return EnterStartFolder(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }

@@ -1,0 +1,107 @@
+// The rules both windows follow: Generate's state, the keys, the texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FormRules.h"
+
+namespace {
+
+using form::EFocus;
+using form::EKey;
+using form::EKeyAction;
+
+TEST(FormRules, GenerateIsEnabledExactlyWhileTheClassNameHoldsText) {
+    EXPECT_FALSE(form::GenerateEnabled(""));
+    EXPECT_TRUE(form::GenerateEnabled(" "));
+    EXPECT_TRUE(form::GenerateEnabled("S"));
+}
+
+TEST(FormRules, ErrorAndHelpTexts) {
+    struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"Cannot open file Morvane.h", "Cannot open file Morvane.h."},
+        {"Line too long on line 3", "Line too long on line 3."},
+        {"ends.", "ends."},
+        {"shouts!", "shouts!"},
+        {"(in brackets)", "(in brackets)"},
+        {"", ""},
+        {"digit 7", "digit 7."},  // "7" sorts after "."
+        {"dash -", "dash -"},     // "-" sorts before "."
+        {"caf\xC3\xA9", "caf\xC3\xA9."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(form::ErrorText(c.message), c.shown) << c.message;
+    EXPECT_EQ(form::HelpText("the Morvane guide"), "Please read the article on the Morvane guide for more help!");
+}
+
+TEST(FormRules, TitleComesFromTheExecutableName) {
+    const auto asciiLower = [](std::string_view text) {
+        std::string s(text);
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    struct {
+        const char* path;
+        const char* title;
+    } cases[] = {
+        {"C:\\Tools\\MYTOOL.EXE", "Mytool"},
+        {"/usr/local/bin/Morvane", "Morvane"},
+        {"/usr/local/bin/morvane", "morvane"},
+        {"/opt/x.y/bin/MORVANE.bin.old", "Morvane"},
+        {"Tool", "Tool"},
+        {"/home/u/.hidden", ""},
+        {"C:/x/\xC3\x89""DITEUR.EXE", "\xC3\x89""diteur"},  // the whole first character stays
+        {"Z:\\a", "a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(form::TitleFromExecutable(c.path, asciiLower), c.title) << c.path;
+}
+
+TEST(FormRules, KeysDoWhatTheWindowPromises) {
+    const auto key = [](EKey k, char letter = 0, bool shift = false, bool ctrl = false, bool alt = false) {
+        form::TKeyPress press;
+        press.Key = k;
+        press.Letter = letter;
+        press.Shift = shift;
+        press.Ctrl = ctrl;
+        press.Alt = alt;
+        return press;
+    };
+    struct {
+        const char* what;
+        form::TKeyPress press;
+        EFocus focus;
+        bool generateEnabled;
+        EKeyAction action;
+    } cases[] = {
+        {"Enter in an edit", key(EKey::Enter), EFocus::Edit, true, EKeyAction::PressGenerate},
+        {"Enter in an edit, Generate disabled", key(EKey::Enter), EFocus::Edit, false, EKeyAction::Swallow},
+        {"Enter on the page control", key(EKey::Enter), EFocus::PageControl, true, EKeyAction::PressGenerate},
+        {"Enter on a button", key(EKey::Enter), EFocus::Button, false, EKeyAction::PressFocusedButton},
+        {"Shift+Enter", key(EKey::Enter, 0, true), EFocus::Edit, true, EKeyAction::Swallow},
+        {"Ctrl+Enter", key(EKey::Enter, 0, false, true), EFocus::Edit, true, EKeyAction::Swallow},
+        {"Alt+Enter on a button", key(EKey::Enter, 0, false, false, true), EFocus::Button, true,
+         EKeyAction::Swallow},
+        {"Escape", key(EKey::Escape), EFocus::Edit, true, EKeyAction::Swallow},
+        {"Escape on a button", key(EKey::Escape), EFocus::Button, true, EKeyAction::Swallow},
+        {"Alt+C in an edit", key(EKey::Letter, 'C', false, false, true), EFocus::Edit, true,
+         EKeyAction::FocusClassName},
+        {"Alt+a on a button", key(EKey::Letter, 'a', false, false, true), EFocus::Button, true,
+         EKeyAction::FocusAncestor},
+        {"Alt+T on the page", key(EKey::Letter, 'T', false, false, true), EFocus::PageControl, false,
+         EKeyAction::FocusTemplateChar},
+        {"Alt+X", key(EKey::Letter, 'X', false, false, true), EFocus::Edit, true, EKeyAction::PassOn},
+        {"plain T on a button", key(EKey::Letter, 'T'), EFocus::Button, true, EKeyAction::FocusTemplateChar},
+        {"Shift+C on a button", key(EKey::Letter, 'C', true), EFocus::Button, true, EKeyAction::FocusClassName},
+        {"plain C in an edit types it", key(EKey::Letter, 'C'), EFocus::Edit, true, EKeyAction::PassOn},
+        {"Ctrl+A on a button", key(EKey::Letter, 'A', false, true), EFocus::Button, true, EKeyAction::PassOn},
+        {"plain G on a button", key(EKey::Letter, 'G'), EFocus::Button, true, EKeyAction::PassOn},
+        {"another key", key(EKey::Other), EFocus::Edit, true, EKeyAction::PassOn},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(form::DecideKey(c.press, c.focus, c.generateEnabled), c.action) << c.what;
+}
+
+}  // namespace
