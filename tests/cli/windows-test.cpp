@@ -30,22 +30,74 @@ std::string UserLocaleName() {
     return std::string(wide, wide + wcslen(wide));  // locale names are ASCII
 }
 
+std::string Utf8(const wchar_t* wide) {
+    char bytes[512];
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, bytes, sizeof bytes, nullptr, nullptr);
+    return n > 0 ? std::string(bytes, static_cast<size_t>(n - 1)) : "";
+}
+
+// The user's short date picture, changed for a while as in the regional
+// settings' dialog.
+class TShortDateOverride {
+public:
+    explicit TShortDateOverride(const wchar_t* picture) {
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, saved_, 80);
+        set_ = SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, picture);
+    }
+    ~TShortDateOverride() {
+        if (set_) SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, saved_);
+    }
+    TShortDateOverride(const TShortDateOverride&) = delete;
+    TShortDateOverride& operator=(const TShortDateOverride&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    wchar_t saved_[80] = {};
+    bool set_ = false;
+};
+
 TEST(CliWindows, DateAndTimeFollowTheUsersLocale) {
     // 1700000000 is 2023-11-14 22:13:20 UTC. The tests run in en-US; CTest
-    // runs this case again with wine started in de-DE and ko-KR. (Wine's
-    // ko-KR marks the afternoon "PM" where Windows writes its Korean word.)
+    // runs this case again with wine started in other locales. The date is
+    // the one Windows writes for the user (GetDateFormatEx): in ru-RU with
+    // a picture whose month name takes the genitive, and in the locales
+    // whose calendar is not the Gregorian one (wine writes Gregorian dates
+    // there, Windows Buddhist, Persian and Hijri ones). (Wine's ko-KR marks
+    // the afternoon "PM" where Windows writes its Korean word.)
     const std::map<std::string, std::string> expected = {
         {"en-US", "11/14/2023|10:13:20 PM"},
         {"de-DE", "14.11.2023|22:13:20"},
         {"ko-KR", "2023. 11. 14.|PM 10:13:20"},
+        {"ru-RU", "14 \xD0\xBD\xD0\xBE\xD1\x8F\xD0\xB1\xD1\x80\xD1\x8F 2023|22:13:20"},  // "14 ноября 2023"
+        {"th-TH", ""},
+        {"fa-IR", ""},
+        {"ar-SA", ""},
     };
     const std::string locale = UserLocaleName();
     ASSERT_TRUE(expected.count(locale)) << "no expectation for the locale " << locale;
+    std::optional<TShortDateOverride> genitive;
+    if (locale == "ru-RU") {
+        genitive.emplace(L"d MMMM yyyy");
+        ASSERT_TRUE(genitive->Set());
+    }
+    SYSTEMTIME moment{};
+    moment.wYear = 2023;
+    moment.wMonth = 11;
+    moment.wDay = 14;
+    moment.wHour = 22;
+    moment.wMinute = 13;
+    moment.wSecond = 20;
+    wchar_t date[256];
+    ASSERT_GT(GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &moment, nullptr, date, 256, nullptr), 0);
+
     TTempDir dir;
     WriteFile(dir.Path("t.tpl"), "<#date>|<#time>");
     const auto r = RunCli({"expand", "t.tpl"}, {.Folder = dir.Path(), .Env = {"SOURCE_DATE_EPOCH=1700000000"}});
     EXPECT_EQ(r.Status, 0) << Describe(r);
-    EXPECT_EQ(r.Out, expected.at(locale)) << locale;
+    EXPECT_EQ(r.Out.substr(0, r.Out.find('|')), Utf8(date)) << locale;
+    if (!expected.at(locale).empty()) {
+        EXPECT_EQ(r.Out, expected.at(locale)) << locale;
+    }
 }
 
 TEST(CliWindows, NonAsciiClassNameEndToEnd) {

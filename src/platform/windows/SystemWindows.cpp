@@ -28,6 +28,23 @@ std::string LocaleText(LCTYPE type) {
     return n > 1 ? Narrow(std::wstring_view(wide, static_cast<size_t>(n - 1))) : "";
 }
 
+// The user's short date as Windows writes it: in the user's calendar
+// (Buddhist, Persian, Hijri ...), with month names in the form their place
+// in the picture asks for; "" where Windows cannot.
+std::string WindowsShortDate(const classgen::TLocalTime& t) {
+    if (t.Year < 1601 || t.Year > 30827) return "";
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(t.Year);
+    st.wMonth = static_cast<WORD>(t.Month);
+    st.wDay = static_cast<WORD>(t.Day);
+    st.wHour = static_cast<WORD>(t.Hour);
+    st.wMinute = static_cast<WORD>(t.Minute);
+    st.wSecond = static_cast<WORD>(t.Second);
+    wchar_t text[256];
+    const int n = GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, text, 256, nullptr);
+    return n > 1 ? Narrow(std::wstring_view(text, static_cast<size_t>(n - 1))) : "";
+}
+
 }  // namespace
 
 void UseBinaryOutput() {
@@ -91,7 +108,9 @@ classgen::TRegionalSettings UserRegionalSettings() {
         info.ShortDayNames[(i + 1) % 7] = LocaleText(static_cast<LCTYPE>(LOCALE_SABBREVDAYNAME1 + i));
         info.DayNames[(i + 1) % 7] = LocaleText(static_cast<LCTYPE>(LOCALE_SDAYNAME1 + i));
     }
-    return RegionalFromWindowsLocale(info);
+    classgen::TRegionalSettings rs = RegionalFromWindowsLocale(info);
+    rs.SystemShortDate = WindowsShortDate;
+    return rs;
 }
 
 }  // namespace platform
