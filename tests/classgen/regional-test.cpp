@@ -113,7 +113,9 @@ TEST(Regional, NamesErasAndDigitsInThePatternLanguage) {
 // text.
 TEST(Regional, SystemShortDateReplacesOnlyAPattern) {
     const TLocalTime t{2023, 11, 14, 0, 0, 0};
-    const auto buddhist = [](const TLocalTime& when) { return std::to_string(when.Day) + "/" + std::to_string(when.Year + 543); };
+    const auto buddhist = [](const TLocalTime& when) {
+        return std::to_string(when.Day) + "/" + std::to_string(when.Year + 543);
+    };
     const auto none = [](const TLocalTime&) { return std::string(); };
     struct TCase {
         std::optional<std::string> pattern;

@@ -191,7 +191,8 @@ TEST(CliWindows, RedirectedTextEndsLinesInCrLf) {
     const auto missing = RunCliRaw({"generate", "Stack"}, {.Folder = dir.Path()});
     EXPECT_EQ(missing.Err,
               "morvane-cli: Cannot open file Morvane.h.\r\n"
-              "morvane-cli: hint: to start from the sample templates Morvane.h and Morvane.c, run: morvane-cli init\r\n");
+              "morvane-cli: hint: to start from the sample templates Morvane.h and Morvane.c, run: "
+              "morvane-cli init\r\n");
     const auto help = RunCliRaw({"--help"});
     EXPECT_NE(help.Out.find("\r\n"), std::string::npos);
     EXPECT_EQ(help.Out.find("\n") - 1, help.Out.find("\r\n"));

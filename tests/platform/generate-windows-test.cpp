@@ -111,8 +111,8 @@ TEST_F(GenerateOnWindows, NamesThatCannotBeFilesFailWithTheSystemsCode) {
 // A device's name opens the device, in any folder and with any extension:
 // it is no file to replace, so no question is asked.
 TEST_F(GenerateOnWindows, DeviceNamesAreAccessDeniedWithoutAQuestion) {
-    for (const char* name :
-         {"NUL", "nul.x", "NUL ", "Nul.", "CON", "CONIN$", "conout$", "AUX", "COM1", "COM9", "PRN", "LPT1", "sub\\nul"}) {
+    for (const char* name : {"NUL", "nul.x", "NUL ", "Nul.", "CON", "CONIN$", "conout$", "AUX", "COM1", "COM9", "PRN",
+                             "LPT1", "sub\\nul"}) {
         TAsker yes{{true, true}, {}};
         EXPECT_EQ(RunGenerate(name, &yes), "File access denied") << name;
         EXPECT_TRUE(yes.asked.empty()) << name;
@@ -171,7 +171,8 @@ TEST_F(GenerateOnWindows, OutputReadByAnotherProgramIsReplacedOnceItLetsGo) {
         std::string message;
     } cases[] = {
         {"a reader that lets others write", FILE_SHARE_READ | FILE_SHARE_WRITE, true, ""},
-        {"a reader that lets others write and delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true, ""},
+        {"a reader that lets others write and delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true,
+         ""},
         {"a reader that stays", FILE_SHARE_READ | FILE_SHARE_WRITE, false, "I/O error 32"},
     };
     for (const auto& c : cases) {
