@@ -14,9 +14,10 @@ MORVANE_PACKAGES=(
 )
 
 # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
-# build for it, wine to run the tests, and zip for the download.
+# build for it, wine to run the tests, zip for the download, and the tools
+# that drive the window on a virtual X screen.
 MORVANE_WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix googletest wine64 zip unzip
+  g++-mingw-w64-x86-64-posix googletest wine64 zip unzip xdotool x11-utils
 )
 
 morvane_install_missing() {
