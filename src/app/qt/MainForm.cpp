@@ -190,6 +190,7 @@ bool TForm1::HandleKey(QObject* watched, const QKeyEvent& key) {
         case form::EKeyAction::FocusClassName: EditClass->setFocus(Qt::ShortcutFocusReason); return true;
         case form::EKeyAction::FocusAncestor: EditBase->setFocus(Qt::ShortcutFocusReason); return true;
         case form::EKeyAction::FocusTemplateChar: EditTemplate->setFocus(Qt::ShortcutFocusReason); return true;
+        case form::EKeyAction::OpenGuide: return false;
     }
     return false;
 }
