@@ -35,6 +35,15 @@ zcat "$usr/share/doc/morvane/changelog.gz" | head -n1 | grep -q "^morvane ($vers
     fail "changelog.gz does not start with this version"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     "$usr/share/doc/morvane/copyright" || fail "copyright is not machine-readable"
+# The MIT licence (Expat, as Debian's copyright format names it), its terms
+# those of LICENSE, and the same in what software centres read.
+expect_eq "licence in copyright" "$(sed -n 's/^License: //p' "$usr/share/doc/morvane/copyright" | sort -u)" Expat
+license=$(dirname "$0")/../../LICENSE
+awk '/^License: Expat$/ { text = ""; on = 1; next } on { text = text $0 "\n" } END { printf "%s", text }' \
+    "$usr/share/doc/morvane/copyright" | sed 's/^ //; s/^\.$//' |
+    cmp -s - <(sed -n '/^Permission is hereby granted/,$p' "$license") || fail "the copyright file's terms are not LICENSE's"
+grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/"*.metainfo.xml ||
+    fail "the metainfo does not name the MIT licence"
 
 # A first run: the samples, then a class.
 mkdir "$work/classes"
