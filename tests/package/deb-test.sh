@@ -69,11 +69,12 @@ expect_eq "desktop file name" "$(report_value "$work/report" desktop-file).deskt
 expect_eq "StartupWMClass" "$(sed -n 's/^StartupWMClass=//p' "$usr/share/applications/$entry")" \
     "$(report_value "$work/report" application)"
 # On an X screen, with the unpacked icons where the desktop looks for them,
-# the window takes its icon from the theme, by the entry's icon name.
+# the window shows the very picture the theme has for the entry's icon name.
 XDG_DATA_DIRS="$usr/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" WINDOW_ON_X=1 MORVANE_DRIVER_CLASS=Deque \
     run_window "$driver" "$work/report" "$usr/bin/morvane" "$work/classes"
 expect_eq "window status on X" "$window_status" 0
 [ -f "$work/classes/Deque.hpp" ] || fail "the window on X wrote no class"
-expect_eq "theme icon" "$(report_value "$work/report" icon)" \
-    "$(sed -n 's/^Icon=//p' "$usr/share/applications/$entry")"
+expect_eq "entry's icon name" "$(sed -n 's/^Icon=//p' "$usr/share/applications/$entry")" \
+    "$(report_value "$work/report" desktop-file)"
+expect_eq "the theme's icon" "$(report_value "$work/report" icon-as-theme)" yes
 finish
