@@ -1,8 +1,7 @@
 // map-time COMMAND [ARGS...]: starts COMMAND on the X display of $DISPLAY,
 // waits until it maps its first top-level window, and prints the
-// milliseconds from the start to that moment, the command's resident memory
-// then (KiB) and the processor time its threads had used by then (ms); then
-// ends the command. For scripts/start-time.
+// milliseconds from the start to that moment and the command's resident
+// memory then (KiB); then ends the command. For scripts/start-time.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -23,19 +21,6 @@ long ResidentKiB(pid_t pid) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
-}
-
-// The time all threads of `pid` have run, from the scheduler's accounting
-// (nanoseconds, first field of each thread's schedstat).
-double RunMilliseconds(pid_t pid) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    double ns = 0;
-    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-        std::ifstream stat(task.path() / "schedstat");
-        double run = 0;
-        if (stat >> run) ns += run;
-    }
-    return ns / 1e6;
 }
 
 }  // namespace
@@ -81,7 +66,7 @@ int main(int argc, char** argv) {
         std::free(event);
         if (!mapped) continue;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%.2f %ld %.2f\n", ms, ResidentKiB(pid), RunMilliseconds(pid));
+        std::printf("%.2f %ld\n", ms, ResidentKiB(pid));
         result = 0;
         break;
     }
