@@ -15,7 +15,7 @@ namespace {
 
 std::string RandomTemplate(std::mt19937& rng) {
     static const std::vector<std::string> pieces = {
-        "<", "#", ">", "\"", "'", "%", "%4", "%zz", "%%", "%41", "+", " ", "\t", "\r\n", "\n",
+        "<", "#", ">", "\"", "'", "%", "%4", "%zz", "%%", "%41", "%fa", "+", " ", "\t", "\r\n", "\n",
         "class", "include", "base", "x1", "7", "_a", "<#class>", "<#", "< #", "\xE9", "\xFF",
     };
     std::string t;

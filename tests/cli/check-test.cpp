@@ -162,12 +162,16 @@ TEST(CliCheck, ChecksBothTemplatesByDefaultAndEveryFileNamed) {
          ".: error: cannot open the file (it is a folder); generation fails with \"Cannot open file .\"\n"},
         {"strict", {"check", "--strict"}, 1,
          "Morvane.c:1:3: warning: unknown tag 'bdy' will be replaced by nothing; did you mean 'body'?\n"},
+        // Notes tell of intended behaviour: even strictly they fail nothing.
+        {"strict, notes only", {"check", "--strict", "Notes.h"}, 0,
+         "Notes.h:1:3: note: the blanks after this '<' are dropped: the output reads '<b'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TTempDir dir;
         WriteFile(dir.Path("Morvane.h"), "<#class>");
         WriteFile(dir.Path("Morvane.c"), "<#bdy>");
+        WriteFile(dir.Path("Notes.h"), "a < b\n");
         const auto r = RunCli(c.args, {.Folder = dir.Path()});
         EXPECT_EQ(r.Status, c.status) << Describe(r);
         EXPECT_EQ(r.Out, c.out);
