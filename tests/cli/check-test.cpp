@@ -2,6 +2,10 @@
 // line and column and say what the generation will do.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/syscall.h>
+#endif
+
 #include "CliRun.h"
 #include "TestFiles.h"
 
@@ -178,6 +182,27 @@ TEST(CliCheck, ChecksBothTemplatesByDefaultAndEveryFileNamed) {
         EXPECT_EQ(r.Err, "");
     }
 }
+
+#ifndef _WIN32
+// A FIFO is read as cat reads it, its writer waited for.
+TEST(CliCheck, AFifoIsReadAsCatReadsIt) {
+    TTempDir dir;
+    clitest::TFifoWriter fifo(dir.Path("t.fifo"));
+    const auto r = RunCli({"check", "t.fifo"}, {.Folder = dir.Path(), .WhileRunning = [&](int pid) {
+                                                    EXPECT_TRUE(clitest::WaitFor([&] {
+                                                        return clitest::BlockedIn(pid, SYS_openat) ||
+                                                               clitest::Ended(pid);
+                                                    }));
+                                                    EXPECT_TRUE(fifo.Open()) << "never opened";
+                                                    fifo.Write("<#Class>\n");
+                                                    fifo.Close();
+                                                }});
+    EXPECT_EQ(r.Status, 0) << Describe(r);
+    EXPECT_EQ(r.Out,
+              "t.fifo:1:3: warning: unknown tag 'Class' will be replaced by nothing; did you mean 'class'? "
+              "(tag names are case-sensitive)\n");
+}
+#endif
 
 TEST(CliCheck, MissingDefaultTemplatesAreErrors) {
     TTempDir dir;
