@@ -15,23 +15,15 @@ bool HoldsSamples(const fs::path& folder) {
     return fs::is_regular_file(folder / "Morvane.h", ec) && fs::is_regular_file(folder / "Morvane.c", ec);
 }
 
-bool SameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
-}
-
 }  // namespace
 
 std::string SampleTemplatesFolder(const std::string& programFolder) {
     const fs::path installed = (fs::path(programFolder) / MORVANE_SAMPLES_FROM_BINDIR).lexically_normal();
     if (HoldsSamples(installed)) return installed.string();
-    // The Windows download keeps them in a folder beside the program.
+    // The Windows download keeps them in a folder beside the program, and
+    // so does the build folder.
     const fs::path beside = fs::path(programFolder) / "templates";
     if (HoldsSamples(beside)) return beside.string();
-    // Only the program in its own build folder may reach into the source
-    // tree; an installed copy must never depend on it.
-    if (SameFolder(programFolder, MORVANE_BUILD_PROGRAM_DIR) && HoldsSamples(MORVANE_SOURCE_SAMPLES))
-        return MORVANE_SOURCE_SAMPLES;
     throw std::runtime_error("cannot find the sample templates Morvane.h and Morvane.c in " +
                              installed.string());
 }
