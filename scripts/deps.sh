@@ -1,19 +1,31 @@
-# Sourced by scripts/run, scripts/test and scripts/package: installs the
-# Debian packages the build and the checks need, only those that are
-# missing, as root or through sudo.
+# Sourced by the scripts: installs the Debian packages a task needs, only
+# those that are missing, as root or through sudo. Each script names the
+# lists it needs, so that building the Debian package, say, brings in
+# neither the Windows tools nor the test tools.
 
-MORVANE_PACKAGES=(
-  cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  # The window reads the font configuration itself, early; scripts/start-time
-  # watches for its window with XCB.
-  libfontconfig-dev libxcb1-dev
+# Building the programs (the window, morvane-cli, the man pages).
+MORVANE_BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config gzip
+  libcli11-dev qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  # The window reads the font configuration itself, early.
+  libfontconfig-dev
+)
+
+# Building and running the tests and the checks of what gets installed: the
+# desktop entry, the metainfo, the man pages, folder defaults, the shells'
+# completions, dates in real locales, the window on a virtual screen.
+MORVANE_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # scripts/start-time watches for the window with XCB.
+  libxcb1-dev
   fonts-dejavu-core locales
-  # The checks of what gets installed: the desktop entry, the metainfo, the
-  # man pages, folder defaults, the shells' completions, the package.
-  desktop-file-utils appstream mandoc groff xdg-utils file gzip zsh fish
-  dpkg-dev fakeroot lintian xvfb xauth
+  desktop-file-utils appstream mandoc groff xdg-utils file zsh fish
+  xvfb xauth
+)
+
+# Making and checking the Debian package.
+MORVANE_DEB_PACKAGES=(
+  dpkg-dev file lintian
 )
 
 # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
@@ -23,9 +35,11 @@ MORVANE_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest wine64 zip unzip xdotool x11-utils
 )
 
+# morvane_install_missing PACKAGE...: installs those of the named packages
+# that are missing.
 morvane_install_missing() {
   local missing=() pkg
-  for pkg in "${MORVANE_PACKAGES[@]}" "$@"; do
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$pkg")
   done

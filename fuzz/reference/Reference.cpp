@@ -6,16 +6,24 @@
 
 #include "Errors.h"
 #include "Platform.h"
-#include "TemplateBytes.h"
 
 namespace reference {
 
-using classgen::IsIdentCont;
-using classgen::IsIdentStart;
-using classgen::IsTemplateBlank;
 using classgen::TParamFault;
 
 namespace {
+
+// The byte classes, spelled out here instead of taken from the engine, so
+// that a fault in the engine's own shows up as a disagreement. `c` is a
+// byte as a char (negative above 127) or as 0..255, or -1 at the end.
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+constexpr std::string_view kDigits = "0123456789";
+
+bool IsTemplateBlank(int c) { return c > 0 && c <= ' '; }
+bool IsIdentStart(int c) { return c > 0 && kLetters.find(static_cast<char>(c)) != std::string_view::npos; }
+bool IsIdentCont(int c) {
+    return IsIdentStart(c) || (c > 0 && kDigits.find(static_cast<char>(c)) != std::string_view::npos);
+}
 
 bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 

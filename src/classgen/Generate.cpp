@@ -12,10 +12,13 @@ constexpr size_t kMaxClassName = 255;
 bool GenerateOne(const std::string& output, const std::string& templateName,
                  const TOverwriteQuestion& ask, const TTagValueFn& tagValue) {
     TPlatform& platform = Platform();
-    if (platform.OutputFileExists(output) && !ask(OverwriteMessage(output))) return false;
+    const bool exists = platform.OutputFileExists(output);
+    if (exists && !ask(OverwriteMessage(output))) return false;
     // Created before the template is read, so a bad output name is reported
     // first; on any failure below it is discarded and an old output stays.
-    const auto file = platform.CreateOutput(output);
+    // Only what the user was asked about may be replaced: a file that
+    // appears meanwhile is another program's.
+    const auto file = exists ? platform.CreateOutput(output) : platform.CreateNewOutput(output);
     ExpandTemplate(templateName, tagValue, *file);
     file->Write("\r\n");
     file->Commit();

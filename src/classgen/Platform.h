@@ -55,11 +55,22 @@ public:
 // Standard output when what is written there can be taken back: a regular
 // file written at its end (a shell's "> file" or ">> file"). Writing goes
 // straight to it; Retract cuts the file back to the length it had when this
-// object was made, so a failed command leaves it as it was.
+// object was made, so a failed command leaves it as it was. A fatal signal
+// cuts it back by the same rule, where the system has signals.
 class TRetractableOutput : public TOutputSink {
 public:
     // Write throws EInOutError.
-    virtual void Retract() = 0;  // throws EInOutError
+
+    // True when other programs may be appending to the file meanwhile (it is
+    // open for appending, as a log): what is written there should be final.
+    virtual bool Appending() const { return false; }
+
+    // Takes back what was written through this object: cuts the file back to
+    // its old length, but only while it is exactly that length plus what
+    // was written, since any other change is another program's; and does
+    // nothing at all when nothing was written. Otherwise the file is left as
+    // it is and EInOutError says why.
+    virtual void Retract() = 0;
 };
 
 class TPlatform {
@@ -67,8 +78,17 @@ public:
     virtual ~TPlatform() = default;
 
     // Opens a template for reading, or returns null when it cannot be
-    // opened (missing, unreadable, a folder, or held open for writing).
+    // opened (missing, unreadable, a folder, held open for writing, also
+    // as this process's own standard output), and, since opening and
+    // reading must never wait, when it is no regular file (a FIFO whose
+    // writer may never come, a device).
     virtual std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) = 0;
+
+    // The same, but for a command that may wait: a FIFO, a pipe or a device
+    // is read as `cat` reads it, waiting for a writer and for data.
+    virtual std::unique_ptr<TTemplateReader> OpenTemplateStream(const std::string& name) {
+        return OpenTemplate(name);
+    }
 
     // True when `path` names a file that exists and is not a folder.
     virtual bool OutputFileExists(const std::string& path) = 0;
@@ -78,13 +98,21 @@ public:
     // missing folder, a folder of that name, a read-only file ...
     virtual std::unique_ptr<TOutputFile> CreateOutput(const std::string& path) = 0;
 
+    // The same for an output that was not there when looked for (so nobody
+    // was asked about replacing it): whatever has appeared there since, now
+    // or before Commit, is left alone, and the output fails with "File
+    // access denied". A system that cannot tell creates as CreateOutput does.
+    virtual std::unique_ptr<TOutputFile> CreateNewOutput(const std::string& path) {
+        return CreateOutput(path);
+    }
+
     // Creates a scratch file (see TScratchFile).
     virtual std::unique_ptr<TScratchFile> CreateScratchFile() = 0;
 
     // Standard output as a TRetractableOutput, or null where writing to it
-    // cannot be taken back (a pipe, a terminal, a device, or a file written
-    // in its middle, whose later bytes a cut would lose). The C stream
-    // stdout must hold nothing unwritten.
+    // cannot be taken back (a pipe, a terminal, a device, a file not open
+    // for writing, or one written in its middle, whose later bytes a cut
+    // would lose). The C stream stdout must hold nothing unwritten.
     virtual std::unique_ptr<TRetractableOutput> RetractableStandardOutput() = 0;
 };
 

@@ -55,8 +55,9 @@ size_t TMemoryReader::Read(char* buffer, size_t count) {
     return n;
 }
 
-TTemplateFileSource::TTemplateFileSource(const std::string& fileName)
-    : TTemplateFileSource(Platform().OpenTemplate(fileName)) {
+TTemplateFileSource::TTemplateFileSource(const std::string& fileName, ETemplateKind kind)
+    : TTemplateFileSource(kind == ETemplateKind::kStream ? Platform().OpenTemplateStream(fileName)
+                                                         : Platform().OpenTemplate(fileName)) {
     if (!reader_) throw EFOpenError("Cannot open file " + fileName);
 }
 

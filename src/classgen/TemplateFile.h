@@ -26,12 +26,19 @@ namespace classgen {
 
 constexpr size_t kWindowSize = 4096;
 
+// What a template file may be: only a regular file, which never keeps its
+// reader waiting (Generate), or also a FIFO, a pipe or a device, read as
+// `cat` reads them (the command line's expand and check).
+enum class ETemplateKind { kRegularFile, kStream };
+
 // A template file opened for reading (others may read it, not write it),
 // handed to the expansion in runs that never cross a window's start or the
 // template's end.
 class TTemplateFileSource : public TTemplateSource {
 public:
-    explicit TTemplateFileSource(const std::string& fileName);  // throws EFOpenError
+    // Throws EFOpenError.
+    explicit TTemplateFileSource(const std::string& fileName,
+                                 ETemplateKind kind = ETemplateKind::kRegularFile);
     // Reads through `reader` instead (any sizes of reads will do).
     explicit TTemplateFileSource(std::unique_ptr<TTemplateReader> reader);
     ~TTemplateFileSource() override;

@@ -14,6 +14,7 @@
 #include "Check.h"
 #include "ClassGen.h"
 #include "Environment.h"
+#include "Expand.h"
 #include "Messages.h"
 #include "Platform.h"
 #include "Samples.h"
@@ -52,13 +53,12 @@ void FlushStdout() {
 // shown as a plain line break, then a line of answer. Only y or yes agrees.
 bool AskOnTerminal(const std::string& message) {
     std::string text;
-    for (size_t i = 0; i < message.size(); ++i) {
-        if (message.compare(i, 2, "\r\n") == 0) {
-            text += '\n';
-            ++i;
-        } else {
-            text += message[i];
-        }
+    for (size_t from = 0;;) {
+        const size_t crlf = message.find("\r\n", from);
+        text += ShowText(std::string_view(message).substr(from, crlf - from));  // the file's name may hold anything
+        if (crlf == std::string::npos) break;
+        text += '\n';
+        from = crlf + 2;
     }
     PutError(text + " [y/N] ");
     std::string answer;
@@ -78,8 +78,9 @@ bool AskOnTerminal(const std::string& message) {
 bool CheckOne(const std::string& name, bool strict) {
     std::unique_ptr<classgen::TTemplateFileSource> source;
     try {
-        // Opened exactly as the expansion opens it, so the verdict matches.
-        source = std::make_unique<classgen::TTemplateFileSource>(name);
+        // Opened as expand opens it, so the verdict matches (a FIFO is read
+        // as cat reads it).
+        source = std::make_unique<classgen::TTemplateFileSource>(name, classgen::ETemplateKind::kStream);
     } catch (const classgen::EFOpenError& e) {
         PutText(ShowFileName(name) + ": error: cannot open the file (" + platform::OpenFailureReason(name) +
                 "); generation fails with \"" + ShowBytes(e.what(), std::string::npos) + "\"\n");
@@ -125,8 +126,7 @@ public:
             if (!file_) file_ = classgen::Platform().CreateScratchFile();
             file_->Write(bytes);
         } catch (const classgen::EInOutError& e) {
-            throw std::runtime_error(std::string("cannot hold the output back in a temporary file (see TMPDIR): ") +
-                                     e.what());
+            ScratchFailed(e);
         }
     }
 
@@ -141,10 +141,50 @@ public:
         }
     }
 
+    // The same, into `out` (standard output taken back on failure).
+    void CopyTo(classgen::TOutputSink& out) {
+        out.Write(memory_);
+        if (!file_) return;
+        std::unique_ptr<char[]> block(new char[kBlock]);
+        for (;;) {
+            size_t n = 0;
+            try {
+                n = file_->ReadBack(block.get(), kBlock);
+            } catch (const classgen::EInOutError& e) {
+                ScratchFailed(e);
+            }
+            if (n == 0) return;
+            out.Write(std::string_view(block.get(), n));
+        }
+    }
+
 private:
+    static constexpr size_t kBlock = 256 * 1024;
+
+    [[noreturn]] static void ScratchFailed(const classgen::EInOutError& e) {
+        throw std::runtime_error(std::string("cannot hold the output back in a temporary file: ") + e.what());
+    }
+
     std::string memory_;
     std::unique_ptr<classgen::TScratchFile> file_;
 };
+
+// Runs `write`, which writes into `file`; should it fail, takes back what
+// it wrote and passes the failure on.
+template <class TWrite>
+void TakenBackOnFailure(classgen::TRetractableOutput& file, TWrite write) {
+    try {
+        write();
+    } catch (const std::exception& e) {
+        try {
+            file.Retract();
+        } catch (const classgen::EInOutError& cut) {
+            throw std::runtime_error(std::string(e.what()) +
+                                     "; the output written so far could not be taken back: " + cut.what());
+        }
+        throw;
+    }
+}
 
 constexpr const char* kTemplateNames[] = {"Morvane.h", "Morvane.c"};
 
@@ -202,8 +242,8 @@ int RunGenerate(const TGenerateOptions& options) {
         std::string init = "morvane-cli init";
         if (!options.Folder.empty()) init += " -C " + platform::ShellWord(options.Folder);
         PutError(ErrorLine(e.what()) +
-                 "morvane-cli: hint: to start from the sample templates Morvane.h and Morvane.c, run: " + init +
-                 "\n");
+                 "morvane-cli: hint: to start from the sample templates Morvane.h and Morvane.c, run: " +
+                 ShowText(init) + "\n");
         return 1;
     }
     return 0;
@@ -217,27 +257,35 @@ int RunExpand(const TExpandOptions& options) {
     inputs.TemplateChar = options.TemplateChar;
     inputs.HasBase = !inputs.AncestorType.empty();
     const classgen::TTagValues values(inputs, env);
+    // Read as cat reads: a FIFO or a pipe too, waiting for its writer.
+    std::unique_ptr<classgen::TTemplateFileSource> source;
+    try {
+        source = std::make_unique<classgen::TTemplateFileSource>(options.Template, classgen::ETemplateKind::kStream);
+    } catch (const classgen::EFOpenError& e) {
+        // The window's message, then why.
+        PutError(ErrorLine(e.what()) + ErrorLine(options.Template + ": " + platform::OpenFailureReason(options.Template)));
+        return 1;
+    }
     // A file the shell opened for the output takes the text at once and is
-    // cut back if the expansion fails; any other output gets it only once
-    // the expansion has succeeded.
-    if (const auto direct = classgen::Platform().RetractableStandardOutput()) {
-        TStdoutSink out(*direct);
-        try {
-            classgen::ExpandTemplate(options.Template, std::cref(values), out);
-        } catch (const std::exception& e) {
-            try {
-                direct->Retract();
-            } catch (const classgen::EInOutError& cut) {
-                throw std::runtime_error(std::string(e.what()) +
-                                         "; the output written so far could not be taken back: " + cut.what());
-            }
-            throw;
-        }
+    // cut back if the expansion fails. One that others may be appending to
+    // (">> log") gets it only once the expansion has succeeded, as does any
+    // other output (a pipe, a terminal); the copy into a file is still taken
+    // back if it fails.
+    const auto file = classgen::Platform().RetractableStandardOutput();
+    if (file && !file->Appending()) {
+        TStdoutSink out(*file);
+        TakenBackOnFailure(*file, [&] { classgen::Expand(*source, std::cref(values), out); });
         return 0;
     }
     THeldOutput held;
-    classgen::ExpandTemplate(options.Template, std::cref(values), held);
-    held.CopyToStdout();
+    classgen::Expand(*source, std::cref(values), held);
+    source.reset();
+    if (!file) {
+        held.CopyToStdout();
+        return 0;
+    }
+    TStdoutSink out(*file);
+    TakenBackOnFailure(*file, [&] { held.CopyTo(out); });
     return 0;
 }
 
@@ -268,13 +316,25 @@ int RunInit(const TInitOptions& options) {
             throw std::runtime_error("Morvane.h and Morvane.c exist; use --force to replace them with the samples");
     }
     // Both are written before either is put in place, so a failure while
-    // writing leaves both folders' templates as they were.
+    // writing leaves both folders' templates as they were. Without --force
+    // a template that appears meanwhile is another program's, and stays.
     std::unique_ptr<classgen::TOutputFile> outputs[2];
+    const auto named = [](int i, auto step) {
+        try {
+            step();
+        } catch (const classgen::EInOutError& e) {
+            throw std::runtime_error(std::string("cannot write ") + kTemplateNames[i] + ": " + e.what());
+        }
+    };
     for (int i = 0; i < 2; ++i) {
-        outputs[i] = classgen::Platform().CreateOutput(kTemplateNames[i]);
-        outputs[i]->Write(bytes[i]);
+        named(i, [&] {
+            auto& platform = classgen::Platform();
+            outputs[i] = options.Force ? platform.CreateOutput(kTemplateNames[i])
+                                       : platform.CreateNewOutput(kTemplateNames[i]);
+            outputs[i]->Write(bytes[i]);
+        });
     }
-    for (auto& output : outputs) output->Commit();
+    for (int i = 0; i < 2; ++i) named(i, [&] { outputs[i]->Commit(); });
     return 0;
 }
 

@@ -37,11 +37,14 @@ classgen::TTagEnvironment TagEnvironmentFromProcess() {
         const auto moment = ParseSourceDateEpoch(epoch);
         if (!moment) {
             // Only a number too large for a four-digit year fails with nothing but digits.
-            const bool digits = std::string_view(epoch).find_first_not_of("0123456789") == std::string_view::npos;
-            throw std::runtime_error(
-                std::string(digits ? "SOURCE_DATE_EPOCH is after the year 9999, the last a date can show: '"
-                                   : "SOURCE_DATE_EPOCH is not a number of seconds since 1970: '") +
-                epoch + "'");
+            const std::string_view text(epoch);
+            const auto digits = [](std::string_view s) {
+                return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+            };
+            const char* why = digits(text)                        ? "is after the year 9999, the last a date can show"
+                              : text[0] == '-' && digits(text.substr(1)) ? "must not be negative"
+                                                                    : "is not a number of seconds since 1970";
+            throw std::runtime_error(std::string("SOURCE_DATE_EPOCH ") + why + ": '" + epoch + "'");
         }
         env.Clock = [m = *moment] { return m; };
     }

@@ -4,26 +4,84 @@
 
 namespace cli {
 
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `s` (lead
+// byte 0xC2 or above), or 0 when it is not one.
+size_t Utf8Length(std::string_view s) {
+    const auto byte = [&](size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    const unsigned lead = byte(0);
+    size_t n = 0;
+    unsigned low = 0x80, high = 0xBF;  // the range of the byte after the lead
+    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string ShowText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 32 && c < 127) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const size_t n = c >= 0x80 ? Utf8Length(text.substr(i)) : 0;
+        // U+0080..U+009F are the C1 controls (CSI among them): escaped too.
+        const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (n == 0 || c1) {
+            for (size_t k = 0; k < (c1 ? 2 : 1); ++k) AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
+            i += c1 ? 2 : 1;
+            continue;
+        }
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
 std::string ErrorLine(std::string_view message) {
-    return "morvane-cli: " + classgen::WithFinalPeriod(message) + "\n";
+    return "morvane-cli: " + ShowText(classgen::WithFinalPeriod(message)) + "\n";
 }
 
 std::string ShowBytes(std::string_view bytes, size_t maxBytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     const size_t n = bytes.size() > maxBytes ? maxBytes : bytes.size();
     for (size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\\') out += "\\\\";
+        if (c == '\\') out += "\\\\";
         else if (c >= 32 && c < 127) out += static_cast<char>(c);
-        else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
+        else AppendEscaped(out, c);
     }
     if (n < bytes.size()) out += "...";
     return out;

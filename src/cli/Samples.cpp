@@ -17,11 +17,6 @@ bool HoldsSamples(const fs::path& folder) {
     return fs::is_regular_file(folder / "Morvane.h", ec) && fs::is_regular_file(folder / "Morvane.c", ec);
 }
 
-bool SameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
-}
-
 }  // namespace
 
 std::string SampleTemplatesFolder(const std::string& programFolder) {
@@ -30,14 +25,10 @@ std::string SampleTemplatesFolder(const std::string& programFolder) {
     const fs::path program = platform::PathOf(programFolder);
     const fs::path installed = (program / MORVANE_SAMPLES_FROM_BINDIR).lexically_normal();
     if (HoldsSamples(installed)) return platform::NameOf(installed);
-    // The Windows download keeps them in a folder beside the program.
+    // The Windows download keeps them in a folder beside the program, and
+    // so does the build folder.
     const fs::path beside = program / "templates";
     if (HoldsSamples(beside)) return platform::NameOf(beside);
-    // Only the program in its own build folder may reach into the source
-    // tree; an installed copy must never depend on it.
-    const fs::path source = platform::PathOf(MORVANE_SOURCE_SAMPLES);
-    if (SameFolder(program, platform::PathOf(MORVANE_BUILD_PROGRAM_DIR)) && HoldsSamples(source))
-        return platform::NameOf(source);
     // Named where this system's package puts them.
 #ifdef _WIN32
     const fs::path expected = beside;

@@ -55,7 +55,9 @@ bool StandardInputIsTerminal();
 std::string ChangeFolder(const std::string& folder);
 
 // Why a template the expansion cannot open fails, in the system's words or
-// as "it is a folder" / "it is held open for writing by another program".
+// as "it is a folder" / "it is held open for writing by another program"
+// (on POSIX also "it is also standard output ..." or "it is not a regular
+// file").
 std::string OpenFailureReason(const std::string& name);
 
 // The folder of the running program, links resolved. Throws

@@ -15,7 +15,7 @@ namespace {
 
 std::string RandomTemplate(std::mt19937& rng) {
     static const std::vector<std::string> pieces = {
-        "<", "#", ">", "\"", "'", "%", "%4", "%zz", "%%", "%41", "+", " ", "\t", "\r\n", "\n",
+        "<", "#", ">", "\"", "'", "%", "%4", "%zz", "%%", "%41", "%fa", "+", " ", "\t", "\r\n", "\n",
         "class", "include", "base", "x1", "7", "_a", "<#class>", "<#", "< #", "\xE9", "\xFF",
     };
     std::string t;
@@ -34,12 +34,21 @@ std::string RandomTemplate(std::mt19937& rng) {
     return t;
 }
 
+// An unoptimised build (the sanitizers') runs each case tens of times
+// slower: it takes a quarter of them, so that its time stays far within the
+// test's timeout on a busy machine; the optimised builds run them all.
+#ifdef __OPTIMIZE__
+constexpr int kCases = 4000;
+#else
+constexpr int kCases = 1000;
+#endif
+
 TEST(ExpandDifferential, EngineMatchesTheReferenceOnEveryPath) {
     std::mt19937 rng(20261215);
     testfiles::TTempDir dir;
     const std::string path = dir.Path("Morvane.h");
     int failures = 0, errors = 0;
-    for (int i = 0; i < 4000 && failures < 5; ++i) {
+    for (int i = 0; i < kCases && failures < 5; ++i) {
         const std::string bytes = RandomTemplate(rng);
         testfiles::WriteFile(path, bytes);
         if (oracle::Predict(bytes).rfind("text:", 0) != 0) ++errors;
@@ -50,7 +59,7 @@ TEST(ExpandDifferential, EngineMatchesTheReferenceOnEveryPath) {
         }
     }
     // The generator must reach the failure paths, or the comparison proves little.
-    EXPECT_GT(errors, 400);
+    EXPECT_GT(errors, kCases / 10);
 }
 
 }  // namespace

@@ -96,13 +96,15 @@ TEST(TagParams, StreamingCheckFindsTheReferenceFault) {
         "\"%", "\"%\"", "a\"%\"", "a\"%\" %4", "%%", "%%%", "%%%4", "%41%G1", "x %\xFF\xFE",
         "ok \"x %4\"  ", "\"a\"%zz", "a\"b\"%zz c", "a\"b\"c%zz", "a\"b\"\t%zz",
         "%", " %", "% ", "%\x01\x02", "%\x01\x02x", "+%2", "%2+",
+        // Lower-case hex digits decode like upper-case ones, up to f.
+        "%af%Fa", "%ff", "%fg", "%Ag",
     };
     for (const auto& body : bodies) ExpectStreamingMatchesReference(body);
 }
 
 TEST(TagParams, StreamingCheckMatchesTheReferenceOnRandomBodies) {
     static const std::vector<std::string> pieces = {
-        "%", "%%", "4", "g", "F", "\"", "'", " ", "\t", "\r", "\n", "\x01", "+", "a", ">", "\xE9",
+        "%", "%%", "4", "g", "F", "f", "\"", "'", " ", "\t", "\r", "\n", "\x01", "+", "a", ">", "\xE9",
     };
     std::mt19937 rng(7);
     for (int i = 0; i < 20000; ++i) {

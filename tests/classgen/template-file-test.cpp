@@ -103,6 +103,9 @@ TEST(TemplateFile, NulEndsTheTemplateAfterOneMoreWindow) {
         // The window from the NUL holds 4096 bytes without an LF at 1..4094.
         {"NUL starts a window without LF", "a\n\0"s + Line(5000), "EParserError:Line too long on line 2"},
         {"NUL window with an LF passes", "a\n\0"s + Line(4000) + "\n" + Line(2000), "ok:a\n"},
+        // Exactly 4096 bytes from the NUL on: a full window, so it is tested.
+        {"NUL and 4095 bytes without LF", "a\n\0"s + Line(4095), "EParserError:Line too long on line 2"},
+        {"NUL and 4095 bytes with an LF at 4094", "a\n\0"s + Line(4093) + "\nx", "ok:a\n"},
         {"NUL in a tag: window first", "<#x %zz\n\0"s + Line(5000),
          "EParserError:Line too long on line 2"},
         {"NUL in a tag with a good window", "<#x %zz\n\0"s + "tail",

@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -91,11 +97,17 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
             dup2(out[1], 1);
         } else {
             using EOpen = TRunOptions::EOpen;
-            const int mode = options.StdoutOpen == EOpen::Truncate ? O_WRONLY | O_TRUNC
-                             : options.StdoutOpen == EOpen::Append ? O_WRONLY | O_APPEND
-                                                                   : O_RDWR;
-            const int sink = open(options.Stdout.c_str(), mode | O_CREAT, 0644);
+            const int mode = options.StdoutOpen == EOpen::Truncate ? O_WRONLY | O_TRUNC | O_CREAT
+                             : options.StdoutOpen == EOpen::Append ? O_WRONLY | O_APPEND | O_CREAT
+                             : options.StdoutOpen == EOpen::ReadWrite ? O_RDWR | O_CREAT
+                                                                      : O_RDONLY;
+            const int sink = open(options.Stdout.c_str(), mode, 0644);
             if (sink < 0 || dup2(sink, 1) < 0) _exit(125);
+        }
+        if (options.FileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.FileSizeLimit), static_cast<rlim_t>(options.FileSizeLimit)};
+            signal(SIGXFSZ, SIG_DFL);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
         }
         dup2(err[1], 2);
         execve(argv[0], argv.data(), envp.data());
@@ -104,6 +116,7 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
     close(input);
     close(out[1]);
     close(err[1]);
+    if (options.WhileRunning) options.WhileRunning(pid);
 
     TRunResult result;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
@@ -140,6 +153,61 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
     if (master >= 0) close(master);
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool Ended(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t name = line.rfind(')');  // the state follows the command's name
+    return name == std::string::npos || line.compare(name, 3, ") Z") == 0;
+}
+
+bool BlockedIn(int pid, long number) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string call;
+    return static_cast<bool>(in >> call) && call == std::to_string(number);
+}
+
+TFifoWriter::TFifoWriter(std::string path) : path_(std::move(path)) {
+    Check(mkfifo(path_.c_str(), 0600) == 0, "mkfifo");
+}
+
+TFifoWriter::~TFifoWriter() { Close(); }
+
+bool TFifoWriter::Open() {
+    fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    fcntl(fd_, F_SETFL, 0);  // from now on, writes wait for the reader
+    return true;
+}
+
+void TFifoWriter::Write(const std::string& bytes) {
+    // Without a reader a write raises SIGPIPE, which must not end the test.
+    struct sigaction ignore {}, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &saved);
+    for (size_t done = 0; fd_ >= 0 && done < bytes.size();) {
+        const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    sigaction(SIGPIPE, &saved, nullptr);
+}
+
+void TFifoWriter::Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace clitest

@@ -2,6 +2,10 @@
 // line and column and say what the generation will do.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/syscall.h>
+#endif
+
 #include "CliRun.h"
 #include "TestFiles.h"
 
@@ -162,18 +166,43 @@ TEST(CliCheck, ChecksBothTemplatesByDefaultAndEveryFileNamed) {
          ".: error: cannot open the file (it is a folder); generation fails with \"Cannot open file .\"\n"},
         {"strict", {"check", "--strict"}, 1,
          "Morvane.c:1:3: warning: unknown tag 'bdy' will be replaced by nothing; did you mean 'body'?\n"},
+        // Notes tell of intended behaviour: even strictly they fail nothing.
+        {"strict, notes only", {"check", "--strict", "Notes.h"}, 0,
+         "Notes.h:1:3: note: the blanks after this '<' are dropped: the output reads '<b'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TTempDir dir;
         WriteFile(dir.Path("Morvane.h"), "<#class>");
         WriteFile(dir.Path("Morvane.c"), "<#bdy>");
+        WriteFile(dir.Path("Notes.h"), "a < b\n");
         const auto r = RunCli(c.args, {.Folder = dir.Path()});
         EXPECT_EQ(r.Status, c.status) << Describe(r);
         EXPECT_EQ(r.Out, c.out);
         EXPECT_EQ(r.Err, "");
     }
 }
+
+#ifndef _WIN32
+// A FIFO is read as cat reads it, its writer waited for.
+TEST(CliCheck, AFifoIsReadAsCatReadsIt) {
+    TTempDir dir;
+    clitest::TFifoWriter fifo(dir.Path("t.fifo"));
+    const auto r = RunCli({"check", "t.fifo"}, {.Folder = dir.Path(), .WhileRunning = [&](int pid) {
+                                                    EXPECT_TRUE(clitest::WaitFor([&] {
+                                                        return clitest::BlockedIn(pid, SYS_openat) ||
+                                                               clitest::Ended(pid);
+                                                    }));
+                                                    EXPECT_TRUE(fifo.Open()) << "never opened";
+                                                    fifo.Write("<#Class>\n");
+                                                    fifo.Close();
+                                                }});
+    EXPECT_EQ(r.Status, 0) << Describe(r);
+    EXPECT_EQ(r.Out,
+              "t.fifo:1:3: warning: unknown tag 'Class' will be replaced by nothing; did you mean 'class'? "
+              "(tag names are case-sensitive)\n");
+}
+#endif
 
 TEST(CliCheck, MissingDefaultTemplatesAreErrors) {
     TTempDir dir;

@@ -2,6 +2,7 @@
 // terminal and for scripts, and its failures.
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -181,6 +182,18 @@ TEST(CliGenerate, FailuresStopWithTheMessageAndStatusOne) {
          "morvane-cli: SOURCE_DATE_EPOCH is after the year 9999, the last a date can show: "
          "'99999999999999999999999'\n",
          false},
+        {"negative SOURCE_DATE_EPOCH", "<#class>", "<#include>", {}, {"SOURCE_DATE_EPOCH=-1"},
+         "morvane-cli: SOURCE_DATE_EPOCH must not be negative: '-1'\n", false},
+        // Control bytes from a template, the environment or the command line
+        // reach the terminal escaped, each message on one line.
+        {"an escape sequence in a template", "<#x \"%\x1b" "c\">", "<#include>", {}, {},
+         "morvane-cli: Invalid URL encoded character (%\\x1Bc) at position 1.\n", false},
+        {"a line end in SOURCE_DATE_EPOCH", "<#class>", "<#include>", {}, {"SOURCE_DATE_EPOCH=1\r\n"},
+         "morvane-cli: SOURCE_DATE_EPOCH is not a number of seconds since 1970: '1\\r\\n'\n", false},
+#ifndef _WIN32  // names Windows refuses with another message
+        {"control bytes in the folder", "<#class>", "<#include>", {"-C", "a\x1b]0;x\x07\nb"}, {},
+         "morvane-cli: cannot change to folder a\\x1B]0;x\\x07\\nb: No such file or directory.\n", false},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +223,18 @@ TEST(CliGenerate, AFolderInTheOutputsPlaceIsAccessDenied) {
 }
 
 #ifndef _WIN32
+// Generate must not wait: a template that is no regular file (a FIFO, whose
+// writer may never come) cannot be opened, and nothing is written.
+TEST(CliGenerate, ATemplateThatIsNoRegularFileCannotBeOpened) {
+    TTempDir dir;
+    WriteFile(dir.Path("Morvane.c"), "<#include>");
+    ASSERT_EQ(mkfifo(dir.Path("Morvane.h").c_str(), 0600), 0);
+    const auto r = RunCli({"generate", "Stack"}, {.Folder = dir.Path()});
+    EXPECT_EQ(r.Status, 1) << Describe(r);
+    EXPECT_EQ(r.Err, "morvane-cli: Cannot open file Morvane.h.\n");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
+}
+
 TEST(CliGenerate, TheFileSizeLimitIsAnErrorNotASilentDeath) {
     TTempDir dir;
     std::string big;

@@ -110,17 +110,21 @@ TEST(CliInit, ForceReplacesBothAndLeavesNothingElse) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
 }
 
-TEST(CliInit, AFailedForceKeepsBothTemplates) {
-    // The header cannot be replaced (a folder has its name), so the
-    // implementation, which could, is not replaced either.
-    TTempDir dir;
-    std::filesystem::create_directory(dir.Path("Morvane.h"));
-    WriteFile(dir.Path("Morvane.c"), "my impl");
-    const auto r = RunCli({"init", "--force"}, {.Folder = dir.Path()});
-    EXPECT_EQ(r.Status, 1) << Describe(r);
-    EXPECT_EQ(r.Err, "morvane-cli: File access denied.\n");
-    EXPECT_EQ(ReadFile(dir.Path("Morvane.c")), "my impl");
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
+TEST(CliInit, AFailedForceKeepsBothTemplatesAndNamesTheOneThatFailed) {
+    // One template cannot be replaced (a folder has its name), so the other,
+    // which could, is not replaced either.
+    for (const std::string folder : {"Morvane.h", "Morvane.c"}) {
+        SCOPED_TRACE(folder);
+        const std::string file = folder == "Morvane.h" ? "Morvane.c" : "Morvane.h";
+        TTempDir dir;
+        std::filesystem::create_directory(dir.Path(folder));
+        WriteFile(dir.Path(file), "mine");
+        const auto r = RunCli({"init", "--force"}, {.Folder = dir.Path()});
+        EXPECT_EQ(r.Status, 1) << Describe(r);
+        EXPECT_EQ(r.Err, "morvane-cli: cannot write " + folder + ": File access denied.\n");
+        EXPECT_EQ(ReadFile(dir.Path(file)), "mine");
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
+    }
 }
 
 TEST(CliInit, AMissingFolderIsAnError) {

@@ -86,8 +86,8 @@ TEST(LargeTemplate, FailureAfterMuchOutputPrintsNothingAndLeavesNoScratchFile) {
     r = RunCli(args, {.Folder = dir.Path(), .Env = {kAsan, "TMPDIR=" + scratch.Path("missing")}});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Out.size(), 0u);
-    EXPECT_EQ(r.Err,
-              "morvane-cli: cannot hold the output back in a temporary file (see TMPDIR): Invalid filename.\n");
+    EXPECT_EQ(r.Err, "morvane-cli: cannot hold the output back in a temporary file: the folder " +
+                         scratch.Path("missing") + " (TMPDIR): No such file or directory.\n");
 
     r = RunCli(args, {.Folder = dir.Path(), .Env = env});
     EXPECT_EQ(r.Status, 0) << r.Err;

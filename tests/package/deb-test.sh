@@ -30,6 +30,10 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 usr=$root/usr
 for program in Morvane morvane-cli; do
     file -b "$usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+    # The C++ runtime comes from the system's shared libraries, which get
+    # the security updates.
+    readelf -d "$usr/bin/$program" | grep -q 'NEEDED.*\[libstdc++\.so' ||
+        fail "$program carries its own C++ runtime"
 done
 zcat "$usr/share/doc/morvane/changelog.gz" | head -n1 | grep -q "^morvane ($version)" ||
     fail "changelog.gz does not start with this version"

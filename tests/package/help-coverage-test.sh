@@ -26,7 +26,11 @@ names() {  # TEXT OPTION
     grep -qE -- "(^|[^a-zA-Z-])$2([^a-zA-Z-]|$)" <<<"$1"
 }
 
-for option in $(options_in_help); do
+# A help text whose options this script cannot find would let every check
+# below pass without looking at anything.
+top_options=$(options_in_help)
+grep -qx -- --version <<<"$top_options" || fail "no options found in the help (--version missing)"
+for option in $top_options; do
     names "$(man_section '^\.SH OPTIONS')" "$option" || fail "man page: OPTIONS lacks $option"
 done
 bash_completion=$(cat "$data/completions/morvane-cli.bash")
@@ -48,7 +52,9 @@ for command in $commands; do
     bash_options=$(grep -E "^ *$command\) options=" <<<"$bash_completion")
     zsh_block=$(awk -v c="^ *$command\\\\)" '$0 ~ c { on = 1 } on { print } on && /;;/ { exit }' <<<"$zsh_completion")
     fish_lines=$(grep -- "__fish_seen_subcommand_from $command\"" <<<"$fish_completion")
-    for option in $(options_in_help "$command"); do
+    command_options=$(options_in_help "$command")
+    [ -n "$(grep -vxE -- '-h|--help' <<<"$command_options")" ] || fail "no options of $command found in its help"
+    for option in $command_options; do
         [ "$option" == -h ] || [ "$option" == --help ] && continue  # the same for every command
         names "$section" "$option" || fail "man page: $command lacks $option"
         names "$bash_options" "$option" || fail "bash: $command lacks $option"

@@ -27,6 +27,7 @@
 
 #include "ClassGen.h"
 #include "GenerateRun.h"
+#include "Platform.h"
 #include "Posix.h"
 #include "TempFileKinds.h"
 #include "TestFiles.h"
@@ -321,60 +322,167 @@ private:
     classgen::TPosixOps saved_;
 };
 
+// The ways a new output can be put in place: linked in from an unnamed
+// file, or renamed without replacing from a named one, also on a file
+// system that refuses renaming without replacing (as FUSE mounts do, with
+// EINVAL), where a hard link and an unlink do it.
+enum class EPutInPlace { kUnnamed, kNamed, kNamedWithoutNoReplace };
+
+const char* Describe(EPutInPlace how) {
+    return how == EPutInPlace::kUnnamed ? "unnamed temporary file"
+           : how == EPutInPlace::kNamed ? "named temporary file"
+                                        : "named temporary file, no RENAME_NOREPLACE";
+}
+
+// Makes the file system work as `how` says while alive.
+class TPutInPlace {
+public:
+    explicit TPutInPlace(EPutInPlace how)
+        : saved_(classgen::Posix()), temp_(how == EPutInPlace::kUnnamed ? ETempFiles::kUnnamed : ETempFiles::kNamed) {
+        if (how != EPutInPlace::kNamedWithoutNoReplace) return;
+        classgen::Posix().Renameat = [](int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+            if (flags & RENAME_NOREPLACE) {
+                errno = EINVAL;
+                return -1;
+            }
+            return classgen::RealPosix().Renameat(fromDir, from, toDir, to, flags);
+        };
+    }
+    ~TPutInPlace() { classgen::Posix() = saved_; }
+
+private:
+    classgen::TPosixOps saved_;
+    TTempFiles temp_;
+};
+
 // What the kernel allowed when the output was checked must still hold when
-// it is put in place: the file replaced is the one checked, and a link leads
-// to the new file; otherwise the run is refused and the newcomer kept.
+// it is put in place: the file replaced is the one checked, a link leads to
+// the file checked and then to the new one, and where there was nothing,
+// nothing is replaced; otherwise the run is refused and the newcomer kept.
 TEST_F(PosixOutput, ChangesWhileGeneratingAreRefused) {
     mkdir("gen", 0755);
     mkdir("other", 0755);
     struct TCase {
         const char* name;
-        bool targetExists;
-        std::function<void()> meddle;
+        std::function<void()> setup, meddle;
+        std::string message;
+        std::string link;                     // where Stack.hpp leads afterwards; "" for a plain file
         std::vector<std::string> gen, other;  // entries afterwards
+        std::string stack;                    // what Stack.hpp reads afterwards
     };
+    const auto link = [](const char* to) { return [to] { symlink(to, "Stack.hpp"); }; };
+    const auto none = [] {};
     const std::vector<TCase> cases = {
-        {"the link is turned elsewhere",
-         false,
+        {"nothing changes: a new file", none, none, "", "", {}, {}, kHeader},
+        {"nothing changes: through a dangling link", link("gen/Stack.hpp"), none, "", "gen/Stack.hpp",
+         {"Stack.hpp"}, {}, kHeader},
+        {"a file appears where there was none", none, [] { WriteFile("Stack.hpp", "theirs"); },
+         "File access denied", "", {}, {}, "theirs"},
+        {"a link appears where there was none", none, link("other/Stack.hpp"), "File access denied",
+         "other/Stack.hpp", {}, {}, ""},
+        {"the dangling link is turned elsewhere", link("gen/Stack.hpp"),
          [] {
              std::remove("Stack.hpp");
              symlink("other/Stack.hpp", "Stack.hpp");
          },
-         {},
-         {}},
-        {"the link's target appears",
-         false,
-         [] { WriteFile("gen/Stack.hpp", "theirs"); },
-         {"Stack.hpp"},
-         {}},
-        {"the target is replaced by another file",
-         true,
+         "File access denied", "other/Stack.hpp", {}, {}, ""},
+        {"the dangling link's target appears", link("gen/Stack.hpp"), [] { WriteFile("gen/Stack.hpp", "theirs"); },
+         "File access denied", "gen/Stack.hpp", {"Stack.hpp"}, {}, "theirs"},
+        {"the link's target is replaced by another file",
+         [] {
+             symlink("gen/Stack.hpp", "Stack.hpp");
+             WriteFile("gen/Stack.hpp", "mine");
+         },
          [] {
              WriteFile("gen/new", "theirs");
              std::rename("gen/new", "gen/Stack.hpp");
          },
-         {"Stack.hpp"},
-         {}},
+         "File access denied", "gen/Stack.hpp", {"Stack.hpp"}, {}, "theirs"},
+        {"the link to a file is turned to another file",
+         [] {
+             symlink("gen/Stack.hpp", "Stack.hpp");
+             WriteFile("gen/Stack.hpp", "mine");
+             WriteFile("other/Stack.hpp", "theirs");
+         },
+         [] {
+             std::remove("Stack.hpp");
+             symlink("other/Stack.hpp", "Stack.hpp");
+         },
+         "File access denied", "other/Stack.hpp", {"Stack.hpp"}, {"Stack.hpp"}, "theirs"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const char* d : {"gen", "other"})
-            for (const auto& e : fs::directory_iterator(d)) fs::remove(e.path());
-        std::remove("Stack.hpp");
-        symlink("gen/Stack.hpp", "Stack.hpp");
-        if (c.targetExists) WriteFile("gen/Stack.hpp", "mine");
-        TResult r;
-        {
-            TMeddleAtFirstWrite meddling(c.meddle);
-            r = Generate();
+    for (const auto how : {EPutInPlace::kUnnamed, EPutInPlace::kNamed, EPutInPlace::kNamedWithoutNoReplace}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + Describe(how));
+            for (const char* d : {"gen", "other"})
+                for (const auto& e : fs::directory_iterator(d)) fs::remove(e.path());
+            std::remove("Stack.hpp");
+            std::remove("Stack.cpp");
+            c.setup();
+            const std::vector<std::string> gen = Entries("gen");
+            TResult r;
+            {
+                TPutInPlace putting(how);
+                TMeddleAtFirstWrite meddling(c.meddle);
+                r = Generate();
+            }
+            EXPECT_EQ(r.message, c.message);
+            std::error_code ec;
+            EXPECT_EQ(fs::read_symlink("Stack.hpp", ec).string(), c.link);
+            if (c.stack.empty()) {
+                EXPECT_FALSE(Exists("Stack.hpp")) << "the link leads to a file";
+            } else {
+                EXPECT_EQ(ReadFile("Stack.hpp"), c.stack);
+            }
+            EXPECT_EQ(Entries("gen"), c.gen);
+            EXPECT_EQ(Entries("other"), c.other);
+            if (!c.other.empty()) {
+                EXPECT_EQ(ReadFile("other/Stack.hpp"), "theirs");
+            }
+            // No temporary file anywhere; Stack.cpp only after a success.
+            std::vector<std::string> here = {"Morvane.c", "Morvane.h", "Stack.hpp", "gen", "other"};
+            if (c.message.empty()) here.insert(here.begin() + 2, "Stack.cpp");
+            if (c.message.empty()) {
+                EXPECT_EQ(ReadFile("Stack.cpp"), kImpl);
+            }
+            EXPECT_EQ(Entries("."), here);
         }
-        EXPECT_EQ(r.message, "File access denied");
-        EXPECT_EQ(Entries("gen"), c.gen);
-        EXPECT_EQ(Entries("other"), c.other);
-        if (!c.gen.empty()) {
-            EXPECT_EQ(ReadFile("gen/Stack.hpp"), "theirs");
+    }
+}
+
+// An output that was not there when looked for is only ever created: what
+// stands there by the time it is started (a file, a link, a folder) is
+// another program's and stays.
+TEST_F(PosixOutput, ANewOutputNeverReplacesWhatCameMeanwhile) {
+    mkdir("gen", 0755);
+    const std::vector<std::pair<const char*, std::function<void()>>> newcomers = {
+        {"a file", [] { WriteFile("Stack.hpp", "theirs"); }},
+        {"a link to a file", [] {
+             WriteFile("gen/Stack.hpp", "theirs");
+             symlink("gen/Stack.hpp", "Stack.hpp");
+         }},
+        {"a dangling link", [] { symlink("gen/Stack.hpp", "Stack.hpp"); }},
+        {"a folder", [] { mkdir("Stack.hpp", 0755); }},
+    };
+    for (const auto& [name, make] : newcomers) {
+        SCOPED_TRACE(name);
+        fs::remove_all("Stack.hpp");
+        fs::remove_all("gen");
+        mkdir("gen", 0755);
+        make();
+        const std::vector<std::string> here = Entries("."), gen = Entries("gen");
+        std::string message;
+        try {
+            classgen::Platform().CreateNewOutput("Stack.hpp")->Commit();
+        } catch (const classgen::EInOutError& e) {
+            message = e.what();
         }
-        EXPECT_FALSE(Exists("Stack.cpp"));
+        EXPECT_EQ(message, "File access denied");
+        EXPECT_EQ(Entries("."), here);
+        EXPECT_EQ(Entries("gen"), gen);
+        for (const char* file : {"Stack.hpp", "gen/Stack.hpp"})
+            if (fs::is_regular_file(file)) {
+                EXPECT_EQ(ReadFile(file), "theirs") << file;
+            }
     }
 }
 
@@ -527,10 +635,44 @@ int stopNotify = -1;
     for (;;) pause();
 }
 
+// Signals whose default action ends the process (SIGXFSZ aside, which is
+// ignored while writing): Ctrl-C, Ctrl-\\, kill, a closed pipe, timers, the
+// user's own and the real-time ones.
+const std::vector<int>& EndingSignals() {
+    static const std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,  SIGUSR2,
+                                             SIGALRM, SIGPIPE,   SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU,
+                                             SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP, SIGRTMIN,  SIGRTMAX};
+    return signals;
+}
+
+// A child that may end by a signal: every one at its default action, and
+// no core file (SIGQUIT would leave one in the folder).
+void PrepareForSignals() {
+    for (const int sig : EndingSignals()) signal(sig, SIG_DFL);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+}
+
+// Kills the stopped child with `sig`: whether it ended by that signal.
+std::string KillAndReap(pid_t child, int sig) {
+    kill(child, sig);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 12000 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return "the signal did not end the child";
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != sig) return "status " + std::to_string(status);
+    return "";
+}
+
 // A signal that ends Generate leaves no temporary file: with an unnamed one
 // not even SIGKILL does; a named one (also the unnamed one once linked in,
-// just before the rename) is removed on SIGINT, SIGTERM and SIGHUP, and the
-// process still ends by that signal.
+// just before the rename) is removed on every signal that ends the process,
+// and the process still ends by that signal.
 TEST_F(PosixOutput, SignalsLeaveNoTemporaryFile) {
     struct TCase {
         ETempFiles kind;
@@ -540,7 +682,7 @@ TEST_F(PosixOutput, SignalsLeaveNoTemporaryFile) {
     std::vector<TCase> cases = {{ETempFiles::kUnnamed, EStop::kWrite, SIGKILL}};
     for (const auto kind : {ETempFiles::kUnnamed, ETempFiles::kNamed})
         for (const auto stop : {EStop::kWrite, EStop::kRename})
-            for (const int sig : {SIGINT, SIGTERM, SIGHUP}) cases.push_back({kind, stop, sig});
+            for (const int sig : EndingSignals()) cases.push_back({kind, stop, sig});
     WriteFile("Stack.hpp", "precious");
     const std::vector<std::string> before = Entries(".");
     for (const auto& c : cases) {
@@ -553,7 +695,7 @@ TEST_F(PosixOutput, SignalsLeaveNoTemporaryFile) {
         if (child == 0) {
             close(p[0]);
             stopNotify = p[1];
-            for (const int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+            PrepareForSignals();
             auto& ops = classgen::Posix();
             if (c.stop == EStop::kWrite)
                 ops.Write = [](int, const void*, size_t) -> ssize_t { StopHere(); };
@@ -574,20 +716,56 @@ TEST_F(PosixOutput, SignalsLeaveNoTemporaryFile) {
         // Only a named temporary file shows while the child is stopped.
         const bool named = c.kind == ETempFiles::kNamed || c.stop == EStop::kRename;
         EXPECT_EQ(whileStopped.size(), before.size() + (named ? 1 : 0));
-        kill(child, c.sig);
-        int status = 0;
-        pid_t done = 0;
-        for (int i = 0; i < 1000 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (done == 0) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            ADD_FAILURE() << "the signal did not end the child";
-        } else {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
-        }
+        EXPECT_EQ(KillAndReap(child, c.sig), "");
         EXPECT_EQ(Entries("."), before);
         EXPECT_EQ(ReadFile("Stack.hpp"), "precious");
+    }
+}
+
+// Two outputs alive at once (init --force writes both before putting either
+// in place): a signal removes every temporary file alive at that moment,
+// while the first is put in place and after it.
+TEST_F(PosixOutput, SignalsLeaveNoTemporaryFileOfAnyOutput) {
+    enum class EWhen { kFirstSync, kAfterFirstCommit };
+    const std::vector<std::string> before = Entries(".");
+    for (const auto kind : {ETempFiles::kUnnamed, ETempFiles::kNamed}) {
+        for (const auto when : {EWhen::kFirstSync, EWhen::kAfterFirstCommit}) {
+            for (const int sig : {SIGINT, SIGTERM}) {
+                SCOPED_TRACE(std::string(Describe(kind)) +
+                             (when == EWhen::kFirstSync ? ", while the first is synced, "
+                                                        : ", after the first is in place, ") +
+                             strsignal(sig));
+                int p[2];
+                ASSERT_EQ(pipe(p), 0);
+                const pid_t child = fork();
+                if (child == 0) {
+                    close(p[0]);
+                    stopNotify = p[1];
+                    PrepareForSignals();
+                    TTempFiles temp(kind);
+                    auto& platform = classgen::Platform();
+                    const auto first = platform.CreateOutput("A.hpp");
+                    first->Write("a");
+                    const auto second = platform.CreateOutput("B.hpp");
+                    second->Write("b");
+                    if (when == EWhen::kFirstSync)
+                        classgen::Posix().Fsync = [](int) -> int { StopHere(); };
+                    first->Commit();
+                    classgen::Posix().Fsync = [](int) -> int { StopHere(); };
+                    second->Commit();
+                    _exit(0);
+                }
+                close(p[1]);
+                char byte;
+                EXPECT_EQ(read(p[0], &byte, 1), 1) << "the child never got there";
+                close(p[0]);
+                EXPECT_EQ(KillAndReap(child, sig), "");
+                std::vector<std::string> expected = before;
+                if (when == EWhen::kAfterFirstCommit) expected.insert(expected.begin(), "A.hpp");
+                EXPECT_EQ(Entries("."), expected);
+                std::remove("A.hpp");
+            }
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -26,17 +27,37 @@ namespace classgen {
 
 namespace {
 
+// Outputs of Generate fail with the classic messages ("Disk full"); the
+// scratch file and standard output, which only the command line uses, in
+// the system's words, as every other failure of a command's output.
 [[noreturn]] void ThrowErrno(int err) { throw EInOutError::FromErrno(err); }
 
-// Writes all of `bytes`; a write that takes nothing means a full disk.
-void WriteAll(int fd, std::string_view bytes) {
+[[noreturn]] void ThrowInWords(int err, const std::string& where = "") {
+    throw EInOutError(EInOutError::FromErrno(err).ErrorCode(),
+                      (where.empty() ? "" : where + ": ") + std::strerror(err));
+}
+
+// Writes all of `bytes`, telling `took` each piece the system took; 0, or
+// the errno of the failure (a write that takes nothing means a full disk).
+template <class TTook>
+int TryWriteAll(int fd, std::string_view bytes, TTook took) {
     while (!bytes.empty()) {
         const ssize_t n = Posix().Write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowErrno(errno);
-        if (n == 0) ThrowErrno(ENOSPC);
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        took(static_cast<size_t>(n));
         bytes.remove_prefix(static_cast<size_t>(n));
     }
+    return 0;
+}
+
+int TryWriteAll(int fd, std::string_view bytes) {
+    return TryWriteAll(fd, bytes, [](size_t) {});
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+    if (const int err = TryWriteAll(fd, bytes)) ThrowErrno(err);
 }
 
 std::string DirName(const std::string& path) {
@@ -296,34 +317,65 @@ private:
     }
 
     void PutInPlace() {
-        const char* name = place_.name.c_str();
         if (kind_ == kExisting) {
-            // Replace the very file that was checked, and only while it is one.
-            struct stat now {};
-            if (fstatat(Dir(), name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, existing_))
+            Replace();
+        } else {
+            Create();
+            if (kind_ == kThroughLink && !LeadsTo(path_, made_)) {
+                // The link changed meanwhile: the new file is taken back.
+                struct stat st {};
+                const char* name = place_.name.c_str();
+                if (fstatat(Dir(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, made_))
+                    Posix().Unlinkat(Dir(), name, 0);
                 ThrowErrno(EACCES);
+            }
         }
-        // Through a link the file is only ever created, never replaced: what
-        // appeared there meanwhile stays (EEXIST), and a file system that
-        // cannot rename without replacing (EINVAL) is refused.
-        const bool create = kind_ == kThroughLink;
-        if (Posix().Renameat(Dir(), tempName_.c_str(), Dir(), name, create ? RENAME_NOREPLACE : 0))
-            ThrowErrno(create && (errno == EEXIST || errno == EINVAL) ? EACCES : errno);
-        signals_.Untrack();
-        tempName_.clear();
-        if (kind_ == kThroughLink) CheckReachedThroughLink();
     }
 
-    // The link must now lead, as the kernel follows it, to the new file;
-    // otherwise it changed meanwhile, and the new file is taken back.
-    void CheckReachedThroughLink() {
-        const TFd fd(Posix().Open(path_.c_str(), O_PATH | O_CLOEXEC, 0));
-        struct stat st {};
-        if (fd.Get() >= 0 && fstat(fd.Get(), &st) == 0 && SameFile(st, made_)) return;
+    // Whether `path`, its links followed as the kernel follows them, leads
+    // to the file `st`.
+    static bool LeadsTo(const std::string& path, const struct stat& st) {
+        const TFd fd(Posix().Open(path.c_str(), O_PATH | O_CLOEXEC, 0));
+        struct stat now {};
+        return fd.Get() >= 0 && fstat(fd.Get(), &now) == 0 && SameFile(now, st);
+    }
+
+    // Replaces the very file that was checked, only while it is one, and only
+    // while the output's name, through its links, still leads there: a link
+    // turned to another file meanwhile is another program's change.
+    void Replace() {
         const char* name = place_.name.c_str();
-        if (fstatat(Dir(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, made_))
-            Posix().Unlinkat(Dir(), name, 0);
-        ThrowErrno(EACCES);
+        struct stat now {};
+        if (fstatat(Dir(), name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, existing_) ||
+            !LeadsTo(path_, existing_))
+            ThrowErrno(EACCES);
+        if (Posix().Renameat(Dir(), tempName_.c_str(), Dir(), name, 0) != 0) ThrowErrno(errno);
+        Placed();
+    }
+
+    // Puts a new output in place without ever replacing what appeared there
+    // meanwhile (a file, a link): that stays, and the run is refused.
+    void Create() {
+        const char* name = place_.name.c_str();
+        if (Posix().Renameat(Dir(), tempName_.c_str(), Dir(), name, RENAME_NOREPLACE) == 0) {
+            Placed();
+            return;
+        }
+        if (errno == EEXIST) ThrowErrno(EACCES);
+        if (errno != EINVAL && errno != ENOSYS) ThrowErrno(errno);
+        // The file system cannot rename without replacing (FUSE mounts say
+        // EINVAL): a hard link is made only where nothing stands, then the
+        // temporary name goes. A system without hard links refuses.
+        if (Posix().Linkat(Dir(), tempName_.c_str(), Dir(), name, 0) != 0)
+            ThrowErrno(errno == EEXIST ? EACCES : errno);
+        // Should the unlink fail, the name stays tracked and the destructor
+        // tries again.
+        if (Posix().Unlinkat(Dir(), tempName_.c_str(), 0) == 0) Placed();
+    }
+
+    void Placed() {
+        signals_.Untrack();
+        tempName_.clear();
     }
 
     // Makes the rename itself durable. The new file is already in place, so a
@@ -349,24 +401,27 @@ private:
 
 // ---- Scratch file (morvane-cli expand holds its output here) ----
 // Unnamed where the file system allows it (O_TMPFILE), so not even SIGKILL
-// leaves it behind; elsewhere a mkstemp file unlinked at once.
+// leaves it behind; elsewhere a mkstemp file unlinked at once. Its failures
+// name its folder.
 
 class TPosixScratchFile : public TScratchFile {
 public:
-    explicit TPosixScratchFile(int fd) : fd_(fd) {}
+    TPosixScratchFile(int fd, std::string where) : fd_(fd), where_(std::move(where)) {}
     ~TPosixScratchFile() override { Posix().Close(fd_); }
     TPosixScratchFile(const TPosixScratchFile&) = delete;
     TPosixScratchFile& operator=(const TPosixScratchFile&) = delete;
 
-    void Write(std::string_view bytes) override { WriteAll(fd_, bytes); }
+    void Write(std::string_view bytes) override {
+        if (const int err = TryWriteAll(fd_, bytes)) ThrowInWords(err, where_);
+    }
 
     size_t ReadBack(char* buffer, size_t count) override {
-        if (!reading_ && lseek(fd_, 0, SEEK_SET) != 0) ThrowErrno(errno);
+        if (!reading_ && lseek(fd_, 0, SEEK_SET) != 0) ThrowInWords(errno, where_);
         reading_ = true;
         for (;;) {
             const ssize_t n = Posix().Read(fd_, buffer, count);
             if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) ThrowErrno(errno);
+            if (errno != EINTR) ThrowInWords(errno, where_);
         }
     }
 
@@ -380,80 +435,110 @@ public:
             if (n > 0) continue;
             if (n == 0) return;
             if (errno == EINTR) continue;
-            if (from != 0 || (errno != EINVAL && errno != ENOSYS)) ThrowErrno(errno);
+            if (from != 0 || (errno != EINVAL && errno != ENOSYS)) ThrowInWords(errno);
             break;
         }
 #endif
         char block[65536];
         while (const size_t n = ReadBack(block, sizeof block))
-            WriteAll(STDOUT_FILENO, std::string_view(block, n));
+            if (const int err = TryWriteAll(STDOUT_FILENO, std::string_view(block, n))) ThrowInWords(err);
     }
 
 private:
+    TSignalCleanup signals_;  // the file-size limit fails a write here, too
     int fd_;
+    std::string where_;  // "the folder DIR", for messages
     bool reading_ = false;
 };
 
 std::unique_ptr<TScratchFile> CreatePosixScratchFile() {
     const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = tmp && *tmp ? tmp : "/tmp";
+    const bool fromEnvironment = tmp && *tmp;
+    const std::string dir = fromEnvironment ? tmp : "/tmp";
+    const std::string where = "the folder " + dir + (fromEnvironment ? " (TMPDIR)" : "");
 #ifdef O_TMPFILE
     const int fd = Posix().Open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return std::make_unique<TPosixScratchFile>(fd);
+    if (fd >= 0) return std::make_unique<TPosixScratchFile>(fd, where);
 #endif
     std::string path = dir + "/.morvane-XXXXXX";
     const int named = mkostemp(path.data(), O_CLOEXEC);
-    if (named < 0) ThrowErrno(errno);
+    if (named < 0) ThrowInWords(errno, where);
     Posix().Unlinkat(AT_FDCWD, path.c_str(), 0);
-    return std::make_unique<TPosixScratchFile>(named);
+    return std::make_unique<TPosixScratchFile>(named, where);
 }
 
 // ---- end of scratch file ----
 
+// Standard output, a regular file written at its end. Only what was written
+// here is ever cut back, and only while the file holds exactly that after
+// its old bytes: another program's bytes, appended or in place of ours
+// after a rotation, are never cut. A fatal signal cuts back by that rule.
 class TPosixRetractableOutput : public TRetractableOutput {
 public:
-    explicit TPosixRetractableOutput(off_t start) : start_(start) {}
+    TPosixRetractableOutput(off_t start, bool appending) : start_(start), appending_(appending) {
+        signals_.TrackOutput(STDOUT_FILENO, start);
+    }
 
-    void Write(std::string_view bytes) override { WriteAll(STDOUT_FILENO, bytes); }
+    bool Appending() const override { return appending_; }
+
+    void Write(std::string_view bytes) override {
+        const int err = TryWriteAll(STDOUT_FILENO, bytes, [this](size_t n) {
+            written_ += static_cast<off_t>(n);
+            signals_.CountOutput(n);
+        });
+        if (err) ThrowInWords(err);
+    }
 
     void Retract() override {
-        if (ftruncate(STDOUT_FILENO, start_) != 0) ThrowErrno(errno);
+        if (written_ == 0) return;  // nothing to take back: the file is not touched
+        struct stat st {};
+        if (fstat(STDOUT_FILENO, &st) != 0) ThrowInWords(errno);
+        if (st.st_size != start_ + written_)
+            throw EInOutError(EInOutError::FromErrno(EBUSY).ErrorCode(),
+                              "another program changed the file meanwhile");
+        if (ftruncate(STDOUT_FILENO, start_) != 0) ThrowInWords(errno);
+        written_ = 0;
+        signals_.ResetOutputCount();
         // Writing on (without O_APPEND) continues where the file now ends.
-        if (lseek(STDOUT_FILENO, start_, SEEK_SET) < 0) ThrowErrno(errno);
+        if (!appending_ && lseek(STDOUT_FILENO, start_, SEEK_SET) < 0) ThrowInWords(errno);
     }
 
 private:
+    TSignalCleanup signals_;
     off_t start_;
+    bool appending_;
+    off_t written_ = 0;
 };
 
 std::unique_ptr<TRetractableOutput> PosixRetractableStandardOutput() {
     struct stat st {};
     if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-    if (flags < 0) return nullptr;
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return nullptr;
     // Written at its end: appending, or positioned there. Anywhere else a
     // cut would lose the bytes after the position.
-    if (!(flags & O_APPEND) && lseek(STDOUT_FILENO, 0, SEEK_CUR) != st.st_size) return nullptr;
-    return std::make_unique<TPosixRetractableOutput>(st.st_size);
+    const bool appending = flags & O_APPEND;
+    if (!appending && lseek(STDOUT_FILENO, 0, SEEK_CUR) != st.st_size) return nullptr;
+    return std::make_unique<TPosixRetractableOutput>(st.st_size, appending);
+}
+
+// Whether the open template `st` is the file this process writes as its
+// standard output ("expand T.h >> T.h"): reading it would read the output.
+bool IsStandardOutput(const struct stat& st) {
+    struct stat out {};
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(STDOUT_FILENO, &out) == 0 &&
+           S_ISREG(out.st_mode) && SameFile(out, st);
 }
 
 class TPosixPlatform : public TPlatform {
 public:
     std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) override {
-        // O_NONBLOCK only so that opening a FIFO cannot hang; cleared below.
-        const int fd = Posix().Open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
-        if (fd < 0) return nullptr;
-        struct stat st {};
-        // Others may read the template meanwhile, but not hold it for writing.
-        const bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) &&
-                        !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
-        if (!ok) {
-            Posix().Close(fd);
-            return nullptr;
-        }
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        return std::make_unique<TPosixTemplateReader>(fd);
+        return Open(name, false);
+    }
+
+    std::unique_ptr<TTemplateReader> OpenTemplateStream(const std::string& name) override {
+        return Open(name, true);
     }
 
     // A link counts by what it leads to, and a dangling link as a file: the
@@ -498,7 +583,36 @@ public:
         return Start(path, std::move(place), EKind::kExisting, &st);
     }
 
+    std::unique_ptr<TOutputFile> CreateNewOutput(const std::string& path) override {
+        struct stat st {};
+        // Something came meanwhile, with nobody asked about it: a file, a
+        // link, a folder; it stays as it is.
+        if (lstat(path.c_str(), &st) == 0) ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+        if (errno != ENOENT) ThrowErrno(errno);
+        return Start(path, OpenPlace(path), TPosixOutputFile::kNew, nullptr);
+    }
+
 private:
+    // Opens a template; `wait` lets a FIFO, pipe or device be opened and read
+    // as cat does. Without it O_NONBLOCK keeps the open of a FIFO from
+    // waiting for a writer, and only a regular file is taken.
+    static std::unique_ptr<TTemplateReader> Open(const std::string& name, bool wait) {
+        const int fd =
+            Posix().Open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait ? 0 : O_NONBLOCK), 0);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        // Others may read the template meanwhile, but not hold it for writing.
+        const bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && (wait || S_ISREG(st.st_mode)) &&
+                        !IsStandardOutput(st) && !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
+        if (!ok) {
+            Posix().Close(fd);
+            return nullptr;
+        }
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        return std::make_unique<TPosixTemplateReader>(fd);
+    }
+
     static std::unique_ptr<TOutputFile> Start(const std::string& path, TPlace place,
                                               TPosixOutputFile::EKind kind,
                                               const struct stat* existing) {

@@ -73,9 +73,15 @@ std::string ChangeFolder(const std::string& folder) {
 std::string OpenFailureReason(const std::string& name) {
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return SystemError(errno);
-    struct stat st {};
+    struct stat st {}, out{};
     std::string reason = "it is held open for writing by another program";
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) reason = "it is a folder";
+    const int outFlags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (fstat(fd, &st) != 0) reason = SystemError(errno);
+    else if (S_ISDIR(st.st_mode)) reason = "it is a folder";
+    else if (!S_ISREG(st.st_mode)) reason = "it is not a regular file";
+    else if (outFlags >= 0 && (outFlags & O_ACCMODE) != O_RDONLY && fstat(STDOUT_FILENO, &out) == 0 &&
+             out.st_dev == st.st_dev && out.st_ino == st.st_ino)
+        reason = "it is also standard output (input file is output file)";
     close(fd);
     return reason;
 }
