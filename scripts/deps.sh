@@ -14,9 +14,12 @@ MORVANE_PACKAGES=(
 )
 
 # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
-# build for it, wine to run the tests, and zip for the download.
+# build for it, wine to run the tests, zip for the download; wixl and
+# msitools for the installer, faketime to make it the same each time, and
+# xdotool to drive the window it installs.
 MORVANE_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest wine64 zip unzip
+  wixl msitools faketime xdotool
 )
 
 morvane_install_missing() {
