@@ -201,8 +201,12 @@ int DayOfWeek(int year, int month, int day) {
 }
 
 std::string FormatShortDate(const TLocalTime& t, const TRegionalSettings& rs) {
-    const std::string pattern =
-        (rs.ShortDatePattern && !rs.ShortDatePattern->empty()) ? *rs.ShortDatePattern : "m/d/yy";
+    const bool hasPattern = rs.ShortDatePattern && !rs.ShortDatePattern->empty();
+    if (hasPattern && rs.SystemShortDate) {
+        std::string date = rs.SystemShortDate(t);
+        if (!date.empty()) return date;
+    }
+    const std::string pattern = hasPattern ? *rs.ShortDatePattern : "m/d/yy";
     const std::string sep = SingleByteOr(rs.DateSeparator, "/");
     std::string out;
     size_t i = 0;

@@ -59,6 +59,8 @@ struct TEra {
 inline constexpr TCalendarDate kEraOpenPast{INT_MIN, 1, 1};
 inline constexpr TCalendarDate kEraOpenFuture{INT_MAX, 12, 31};
 
+struct TLocalTime;
+
 struct TRegionalSettings {
     std::optional<std::string> ShortDatePattern;  // fallback "m/d/yy"
     std::optional<std::string> DateSeparator;     // fallback "/" (also when not one byte)
@@ -83,6 +85,13 @@ struct TRegionalSettings {
     // a number beyond the list, or written as empty text, falls back to
     // ASCII digits with the field's padding. Fallback: none.
     std::vector<std::string> AltDigits;
+
+    // The system's own rendering of the user's short date, where it knows
+    // more than a pattern holds (a calendar other than the Gregorian one,
+    // month names whose form depends on their place). It counts only with a
+    // ShortDatePattern, so the fallback above stays; where it gives no text,
+    // the pattern is rendered instead.
+    std::function<std::string(const TLocalTime&)> SystemShortDate;
 };
 
 // One piece of a regional short date format, however the desktop or the
@@ -119,7 +128,8 @@ TLocalTime SystemLocalTime();
 // The day of the week of a date: 0 for Sunday to 6 for Saturday.
 int DayOfWeek(int year, int month, int day);
 
-// Renders a short date pattern of the language above.
+// Renders the short date: as the system renders it where SystemShortDate
+// counts and gives text, else the pattern of the language above.
 std::string FormatShortDate(const TLocalTime& t, const TRegionalSettings& rs);
 
 // Renders the time of day: hour, ":mm:ss", and on a 12-hour clock the marker

@@ -30,9 +30,19 @@ std::string SystemError(int err) { return std::strerror(err); }
     throw std::runtime_error("cannot write to standard output: " + reason);
 }
 
+// An expansion's bytes.
 void PutStdout(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) StdoutFailed(SystemError(errno));
+    const std::string failure = platform::WriteBytes(bytes);
+    if (!failure.empty()) StdoutFailed(failure);
 }
+
+// Text for people, such as diagnostics.
+void PutText(std::string_view text) {
+    const std::string failure = platform::WriteText(platform::EStream::Out, text);
+    if (!failure.empty()) StdoutFailed(failure);
+}
+
+void PutError(const std::string& text) { platform::WriteText(platform::EStream::Err, text); }
 
 void FlushStdout() {
     if (std::fflush(stdout) != 0) StdoutFailed(SystemError(errno));
@@ -50,11 +60,10 @@ bool AskOnTerminal(const std::string& message) {
             text += message[i];
         }
     }
-    std::fputs((text + " [y/N] ").c_str(), stderr);
-    std::fflush(stderr);
+    PutError(text + " [y/N] ");
     std::string answer;
-    if (!std::getline(std::cin, answer)) {
-        std::fputs("\n", stderr);
+    if (!platform::ReadTerminalLine(answer)) {
+        PutError("\n");
         return false;
     }
     size_t begin = answer.find_first_not_of(" \t\r");
@@ -72,13 +81,13 @@ bool CheckOne(const std::string& name, bool strict) {
         // Opened exactly as the expansion opens it, so the verdict matches.
         source = std::make_unique<classgen::TTemplateFileSource>(name);
     } catch (const classgen::EFOpenError& e) {
-        PutStdout(ShowFileName(name) + ": error: cannot open the file (" + platform::OpenFailureReason(name) +
-                  "); generation fails with \"" + ShowBytes(e.what(), std::string::npos) + "\"\n");
+        PutText(ShowFileName(name) + ": error: cannot open the file (" + platform::OpenFailureReason(name) +
+                "); generation fails with \"" + ShowBytes(e.what(), std::string::npos) + "\"\n");
         return true;
     }
     bool failed = false;
     CheckTemplate(*source, [&](const TDiagnostic& d) {
-        PutStdout(FormatDiagnostic(name, d));
+        PutText(FormatDiagnostic(name, d));
         failed = failed || d.Severity == ESeverity::Error || (strict && d.Severity == ESeverity::Warning);
     });
     return failed;
@@ -151,19 +160,8 @@ bool Absent(const std::string& name) {
     return std::filesystem::symlink_status(name, ec).type() == std::filesystem::file_type::not_found;
 }
 
-// A word the shell takes as it stands: quoted unless it is plainly safe.
-std::string ShellWord(const std::string& word) {
-    if (!word.empty() &&
-        word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./+-") ==
-            std::string::npos)
-        return word;
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string ReadSample(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::PathOf(path), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (!in || in.bad()) throw std::runtime_error("cannot read the sample template " + path);
@@ -188,8 +186,7 @@ int RunGenerate(const TGenerateOptions& options) {
         // The question names the file; tell which one stays as it was.
         std::string file = inputs.ClassName + ".hpp";
         if (message != classgen::OverwriteMessage(file)) file = inputs.ClassName + ".cpp";
-        std::fputs(ErrorLine("kept existing " + file + " (no terminal to ask; use --yes to overwrite)").c_str(),
-                   stderr);
+        PutError(ErrorLine("kept existing " + file + " (no terminal to ask; use --yes to overwrite)"));
         return false;
     };
     try {
@@ -201,12 +198,12 @@ int RunGenerate(const TGenerateOptions& options) {
         for (const char* name : kTemplateNames)
             missing = missing || (std::string_view(e.what()).find(name) != std::string_view::npos && Absent(name));
         if (!missing) throw;
+        // The command ends the line, ready to paste into the user's shell.
         std::string init = "morvane-cli init";
-        if (!options.Folder.empty()) init += " -C " + ShellWord(options.Folder);
-        std::fputs((ErrorLine(e.what()) + "morvane-cli: hint: '" + init +
-                    "' copies the sample templates Morvane.h and Morvane.c to start from\n")
-                       .c_str(),
-                   stderr);
+        if (!options.Folder.empty()) init += " -C " + platform::ShellWord(options.Folder);
+        PutError(ErrorLine(e.what()) +
+                 "morvane-cli: hint: to start from the sample templates Morvane.h and Morvane.c, run: " + init +
+                 "\n");
         return 1;
     }
     return 0;

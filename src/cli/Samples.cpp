@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "System.h"
+
 namespace cli {
 
 namespace {
@@ -23,17 +25,27 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 std::string SampleTemplatesFolder(const std::string& programFolder) {
-    const fs::path installed = (fs::path(programFolder) / MORVANE_SAMPLES_FROM_BINDIR).lexically_normal();
-    if (HoldsSamples(installed)) return installed.string();
+    // Names go through the system's own conversion, so a folder of any
+    // name works (on Windows the ANSI code page, not the C library's).
+    const fs::path program = platform::PathOf(programFolder);
+    const fs::path installed = (program / MORVANE_SAMPLES_FROM_BINDIR).lexically_normal();
+    if (HoldsSamples(installed)) return platform::NameOf(installed);
     // The Windows download keeps them in a folder beside the program.
-    const fs::path beside = fs::path(programFolder) / "templates";
-    if (HoldsSamples(beside)) return beside.string();
+    const fs::path beside = program / "templates";
+    if (HoldsSamples(beside)) return platform::NameOf(beside);
     // Only the program in its own build folder may reach into the source
     // tree; an installed copy must never depend on it.
-    if (SameFolder(programFolder, MORVANE_BUILD_PROGRAM_DIR) && HoldsSamples(MORVANE_SOURCE_SAMPLES))
-        return MORVANE_SOURCE_SAMPLES;
+    const fs::path source = platform::PathOf(MORVANE_SOURCE_SAMPLES);
+    if (SameFolder(program, platform::PathOf(MORVANE_BUILD_PROGRAM_DIR)) && HoldsSamples(source))
+        return platform::NameOf(source);
+    // Named where this system's package puts them.
+#ifdef _WIN32
+    const fs::path expected = beside;
+#else
+    const fs::path expected = installed;
+#endif
     throw std::runtime_error("cannot find the sample templates Morvane.h and Morvane.c in " +
-                             installed.string());
+                             platform::NameOf(expected));
 }
 
 }  // namespace cli

@@ -10,8 +10,9 @@ namespace cli {
 // The folder holding the sample Morvane.h and Morvane.c for a program in
 // `programFolder`: share/morvane/templates relative to it, else templates
 // beside it (the Windows download), or, for the program in its build
-// folder, the source tree's templates. Throws
-// std::runtime_error naming where they were looked for.
+// folder, the source tree's templates. Throws std::runtime_error naming
+// where this system's package keeps them (templates beside the program on
+// Windows).
 std::string SampleTemplatesFolder(const std::string& programFolder);
 
 }  // namespace cli

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,12 +70,11 @@ const CLI::Validator kNoValue(
 
 // Help and version text go to standard output like any result: a write
 // that fails (a full disk, a closed pipe) is a failure.
-int FlushedStatus(int status) {
-    std::cout.flush();
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return status;
-    const int err = errno;
-    std::fputs(cli::ErrorLine(std::string("cannot write to standard output: ") + std::strerror(err)).c_str(),
-               stderr);
+int HelpStatus(const std::string& text) {
+    std::string failure = platform::WriteText(platform::EStream::Out, text);
+    if (failure.empty() && (std::fflush(stdout) != 0 || std::ferror(stdout))) failure = std::strerror(errno);
+    if (failure.empty()) return 0;
+    platform::WriteText(platform::EStream::Err, cli::ErrorLine("cannot write to standard output: " + failure));
     return 1;
 }
 
@@ -85,7 +84,8 @@ const CLI::Validator kNotEmpty(
 
 // The arguments in the reversed order the parser takes. The parser reads
 // "--base=" as a missing value, though "--base ''" works: split the first
-// (before a "--", after which every word is a plain argument).
+// (before a "--", after which every word is a plain argument). The
+// system's own way to ask for help ("/?" on Windows) asks for it too.
 std::vector<std::string> ParserArguments(int argc, char** argv) {
     int optionsEnd = 1;
     while (optionsEnd < argc && std::string_view(argv[optionsEnd]) != "--") ++optionsEnd;
@@ -96,6 +96,8 @@ std::vector<std::string> ParserArguments(int argc, char** argv) {
             (arg == "--base=" || arg == "--class=" || arg == "--template-char=" || arg == "--directory=")) {
             args.emplace_back();
             args.push_back(arg.substr(0, arg.size() - 1));
+        } else if (i < optionsEnd && platform::IsHelpWord(arg)) {
+            args.push_back("--help");
         } else {
             args.push_back(arg);
         }
@@ -167,7 +169,11 @@ int main(int argc, char** argv) {
     try {
         app.parse(ParserArguments(argc, argv));
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? FlushedStatus(0) : kUsageError;
+        // Help, version and usage errors are text for people, as every message.
+        std::ostringstream out, err;
+        const int status = app.exit(e, out, err);
+        platform::WriteText(platform::EStream::Err, err.str());
+        return status == 0 ? HelpStatus(out.str()) : kUsageError;
     }
 
     try {
@@ -177,7 +183,7 @@ int main(int argc, char** argv) {
         return cli::RunCheck(check);
     } catch (const std::exception& e) {
         std::fflush(stdout);
-        std::fputs(cli::ErrorLine(e.what()).c_str(), stderr);
+        platform::WriteText(platform::EStream::Err, cli::ErrorLine(e.what()));
         return 1;
     }
 }

@@ -3,7 +3,9 @@
 // stays the same everywhere.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "Regional.h"
 
@@ -12,6 +14,37 @@ namespace platform {
 // Makes standard output and standard error carry bytes exactly as written
 // (on Windows: no CR added before LF).
 void UseBinaryOutput();
+
+enum class EStream { Out, Err };
+
+// Writes text for people (messages, help, diagnostics, the overwrite
+// question) to standard output or error, after what the C stream holds. A
+// Windows console shows it as Unicode; redirected on Windows, its lines end
+// in CR LF. Returns "" or the system's reason for a failure; standard
+// output's C stream may hold the text until flushed.
+std::string WriteText(EStream stream, std::string_view text);
+
+// Writes an expansion's bytes to standard output as they are; only a
+// Windows console shows them as text. Returns "" or the reason for a
+// failure, as WriteText.
+std::string WriteBytes(std::string_view bytes);
+
+// Reads one line typed on the terminal that is standard input, without its
+// line end (on Windows as Unicode from a console); false at its end.
+bool ReadTerminalLine(std::string& line);
+
+// True for an argument that asks for help the way this system's programs
+// are asked ("/?" on Windows).
+bool IsHelpWord(std::string_view argument);
+
+// A word as the user's shell takes it, quoted only where needed: for a
+// POSIX shell, or for cmd on Windows (see ShellWords.h).
+std::string ShellWord(const std::string& word);
+
+// A file name, in the bytes every name here is, as the standard library's
+// path, and back (on Windows through the ANSI code page, as the A calls).
+std::filesystem::path PathOf(const std::string& name);
+std::string NameOf(const std::filesystem::path& path);
 
 // True when standard input is an interactive terminal (on Windows a
 // console; a redirected input, the NUL device included, is none).

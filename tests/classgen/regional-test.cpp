@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,34 @@ TEST(Regional, NamesErasAndDigitsInThePatternLanguage) {
     bare.ShortDatePattern = "w ww n nn";
     EXPECT_EQ(classgen::FormatShortDate(TLocalTime{2023, 11, 14, 0, 0, 0}, bare),
               "Tue Tuesday Nov November");
+}
+
+// A system's own rendering stands in for the pattern, but never for the
+// fallback of settings that give no pattern, and gives way where it has no
+// text.
+TEST(Regional, SystemShortDateReplacesOnlyAPattern) {
+    const TLocalTime t{2023, 11, 14, 0, 0, 0};
+    const auto buddhist = [](const TLocalTime& when) {
+        return std::to_string(when.Day) + "/" + std::to_string(when.Year + 543);
+    };
+    const auto none = [](const TLocalTime&) { return std::string(); };
+    struct TCase {
+        std::optional<std::string> pattern;
+        std::function<std::string(const TLocalTime&)> system;
+        std::string expected;
+    } cases[] = {
+        {"d/m/yyyy", buddhist, "14/2566"},
+        {"d/m/yyyy", none, "14/11/2023"},
+        {"d/m/yyyy", nullptr, "14/11/2023"},
+        {std::nullopt, buddhist, "11/14/23"},
+        {"", buddhist, "11/14/23"},
+    };
+    for (const auto& c : cases) {
+        TRegionalSettings rs;
+        rs.ShortDatePattern = c.pattern;
+        rs.SystemShortDate = c.system;
+        EXPECT_EQ(classgen::FormatShortDate(t, rs), c.expected) << c.pattern.value_or("(none)");
+    }
 }
 
 TEST(Regional, DayOfWeekFollowsTheCalendar) {

@@ -2,7 +2,12 @@
 // standard output and error read from pipes. A terminal is a console: a
 // pseudo console kept alive by a small holder process, to which this process
 // attaches while it types into it and runs the program.
-#include "CliRun.h"
+//
+// Text for people ends its lines in CR LF on Windows. RunCli gives it back
+// with LF, as the expectations shared with POSIX write it, and marks a line
+// end without CR so that no expectation matches it; RunCliRaw (in
+// CliRunWindows.h) gives the bytes as they came.
+#include "CliRunWindows.h"
 
 #include <windows.h>
 
@@ -72,26 +77,47 @@ std::string ReadAll(HANDLE pipe) {
     return out;
 }
 
-// A console with typed-ahead input: Input is an inheritable handle of it,
-// for the program's standard input.
+// Standard output carries an expansion's bytes for expand, text otherwise.
+bool OutIsText(const std::vector<std::string>& args) {
+    if (args.empty() || args[0] != "expand") return true;
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h" || arg == "/?") return true;
+    }
+    return false;
+}
+
+std::string FromWindowsText(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += "<LF without CR>";
+        out += text[i];
+    }
+    return out;
+}
+
+// A console with typed-ahead input: Input and Output are inheritable
+// handles of it, for the program's standard streams. What it shows, its
+// text among terminal escapes, is added to `screen` until it is gone.
 class TConsole {
 public:
-    explicit TConsole(const std::string& typed) {
+    TConsole(const std::string& typed, std::string* screen, unsigned codePage) {
         HANDLE inRead, outWrite;
         Check(CreatePipe(&inRead, &typing_, nullptr, 0) && CreatePipe(&screen_, &outWrite, nullptr, 0), "pipe");
         const HRESULT created = CreatePseudoConsole({80, 25}, inRead, outWrite, 0, &console_);
         CloseHandle(inRead);
         CloseHandle(outWrite);
         Check(created == S_OK, "pseudo console");
-        // What the console shows (the echo of the typing) is not looked at,
-        // but must be read for the console to go on. Polled, since the
-        // console's server may outlive its closing for a while.
-        drain_ = std::thread([this] {
+        // What the console shows must be read for it to go on. Polled,
+        // since the console's server may outlive its closing for a while.
+        drain_ = std::thread([this, screen] {
             char buf[4096];
             DWORD available = 0, n = 0;
             while (PeekNamedPipe(screen_, nullptr, 0, nullptr, &available, nullptr)) {
                 if (available > 0) {
                     if (!ReadFile(screen_, buf, sizeof buf, &n, nullptr)) break;
+                    if (screen) screen->append(buf, n);
                 } else if (closed_) {
                     break;
                 } else {
@@ -126,6 +152,10 @@ public:
         Input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                             OPEN_EXISTING, 0, nullptr);
         Check(Input != INVALID_HANDLE_VALUE, "open the console's input");
+        Output = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+        Check(Output != INVALID_HANDLE_VALUE, "open the console's output");
+        if (codePage) Check(SetConsoleOutputCP(codePage), "set the console's code page");
 
         // Enter ends a line; Ctrl+Z, then Enter, ends the input, as Ctrl+D
         // does on a terminal.
@@ -137,6 +167,7 @@ public:
 
     ~TConsole() {
         CloseHandle(Input);
+        CloseHandle(Output);
         FreeConsole();
         TerminateProcess(holder_.hProcess, 0);
         WaitForSingleObject(holder_.hProcess, INFINITE);
@@ -154,6 +185,7 @@ public:
     TConsole& operator=(const TConsole&) = delete;
 
     HANDLE Input = INVALID_HANDLE_VALUE;
+    HANDLE Output = INVALID_HANDLE_VALUE;
 
 private:
     HPCON console_{};
@@ -164,17 +196,18 @@ private:
     PROCESS_INFORMATION holder_{};
 };
 
-}  // namespace
-
-TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options) {
-    std::string commandLine = Quote(MORVANE_CLI);
+// Runs the program; with `screen`, its three streams are a console and
+// `screen` receives what it shows.
+TRunResult Run(const std::string& program, const std::vector<std::string>& args, const TRunOptions& options,
+               std::string* screen, unsigned codePage) {
+    std::string commandLine = Quote(program);
     for (const std::string& a : args) commandLine += " " + Quote(a);
     std::string env = EnvironmentBlock(options.Env);
 
     // The console first: its server inherits what is inheritable, which must
     // not include the ends of the pipes below.
     std::optional<TConsole> console;
-    if (options.TerminalInput) console.emplace(*options.TerminalInput);
+    if (options.TerminalInput || screen) console.emplace(options.TerminalInput.value_or(""), screen, codePage);
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE outRead, outWrite, errRead, errWrite;
@@ -190,8 +223,8 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = input;
-    si.hStdOutput = outWrite;
-    si.hStdError = errWrite;
+    si.hStdOutput = screen ? console->Output : outWrite;
+    si.hStdError = screen ? console->Output : errWrite;
     PROCESS_INFORMATION pi{};
     BOOL started = FALSE;
     DWORD startError = 0;
@@ -225,7 +258,34 @@ TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& optio
     CloseHandle(pi.hThread);
     CloseHandle(outRead);
     CloseHandle(errRead);
+    if (screen) {
+        console.reset();  // all it showed is read once it is gone
+        result.Out = *screen;
+    }
     return result;
+}
+
+}  // namespace
+
+TRunResult RunCliRaw(const std::vector<std::string>& args, const TRunOptions& options) {
+    return Run(MORVANE_CLI, args, options, nullptr, 0);
+}
+
+TRunResult RunProgramRaw(const std::string& program, const std::vector<std::string>& args,
+                         const TRunOptions& options) {
+    return Run(program, args, options, nullptr, 0);
+}
+
+TRunResult RunCli(const std::vector<std::string>& args, const TRunOptions& options) {
+    TRunResult result = RunCliRaw(args, options);
+    result.Err = FromWindowsText(result.Err);
+    if (OutIsText(args)) result.Out = FromWindowsText(result.Out);
+    return result;
+}
+
+TRunResult RunCliOnConsole(const std::vector<std::string>& args, const TRunOptions& options, unsigned codePage) {
+    std::string screen;
+    return Run(MORVANE_CLI, args, options, &screen, codePage);
 }
 
 }  // namespace clitest

@@ -162,8 +162,7 @@ TEST(CliGenerate, FailuresStopWithTheMessageAndStatusOne) {
         // A hint follows the window's message (see init-test.cpp).
         {"header template missing", "-", "<#include>", {}, {},
          "morvane-cli: Cannot open file Morvane.h.\n"
-         "morvane-cli: hint: 'morvane-cli init' copies the sample templates Morvane.h and Morvane.c to start "
-         "from\n",
+         "morvane-cli: hint: to start from the sample templates Morvane.h and Morvane.c, run: morvane-cli init\n",
          false},
         {"bad escape in the implementation", "<#class>", "<#body 50%>", {}, {},
          "morvane-cli: Error decoding URL style (%XX) encoded string at position 3.\n", true},

@@ -142,12 +142,17 @@ TEST(CliInit, GenerateNamesInitWhenATemplateIsMissing) {
     } cases[] = {
         {"no templates", {"generate", "Stack"}, false,
          "morvane-cli: Cannot open file Morvane.h.\n"
-         "morvane-cli: hint: 'morvane-cli init' copies the sample templates Morvane.h and Morvane.c to start "
-         "from\n"},
+         "morvane-cli: hint: to start from the sample templates Morvane.h and Morvane.c, run: morvane-cli init\n"},
+        // The folder quoted once, as the user's shell takes it.
         {"no templates in the -C folder", {"generate", "Stack", "-C", "it's here"}, false,
          "morvane-cli: Cannot open file Morvane.h.\n"
-         "morvane-cli: hint: 'morvane-cli init -C 'it'\\''s here'' copies the sample templates Morvane.h and "
-         "Morvane.c to start from\n"},
+         "morvane-cli: hint: to start from the sample templates Morvane.h and Morvane.c, run: morvane-cli init -C " +
+#ifdef _WIN32
+             std::string("\"it's here\"") +
+#else
+             std::string("'it'\\''s here'") +
+#endif
+             "\n"},
         {"a template that is there but cannot be read", {"generate", "Stack"}, true,
          "morvane-cli: Cannot open file Morvane.h.\n"},
     };

@@ -43,10 +43,15 @@ TEST(SampleTemplatesFolder, MissingSamplesAreAnErrorNamingThePlace) {
         cli::SampleTemplatesFolder(dir.Path("usr/bin"));
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot find the sample templates Morvane.h and Morvane.c in " +
-                                             fs::path(dir.Path("usr/share/morvane/templates"))
-                                                 .lexically_normal()
-                                                 .string());
+        // Named where the system's package keeps them: the Windows download
+        // beside the program.
+#ifdef _WIN32
+        const fs::path expected = fs::path(dir.Path("usr/bin")) / "templates";
+#else
+        const fs::path expected = fs::path(dir.Path("usr/share/morvane/templates")).lexically_normal();
+#endif
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot find the sample templates Morvane.h and Morvane.c in " + expected.string());
     }
 }
 

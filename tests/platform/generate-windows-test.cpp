@@ -1,13 +1,17 @@
 // The Generate command on Windows: what the native file calls do with bad
-// names, folders, read-only and shared files, a full disk and failing calls,
-// and that no failure changes an existing output or leaves debris.
+// names, devices, folders, links, read-only and shared files, long paths, a
+// full disk, failing calls and a process that ends abruptly, and that no
+// failure changes an existing output or leaves debris.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassGen.h"
@@ -34,12 +38,14 @@ class THeld {
 public:
     THeld(const std::string& path, DWORD access, DWORD share)
         : handle_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-    ~THeld() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
+    ~THeld() { Release(); }
     THeld(const THeld&) = delete;
     THeld& operator=(const THeld&) = delete;
     bool Ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
 
 private:
     HANDLE handle_;
@@ -91,6 +97,8 @@ TEST_F(GenerateOnWindows, NamesThatCannotBeFilesFailWithTheSystemsCode) {
         {"a>b", "I/O error 123"},
         {"a|b", "I/O error 123"},
         {"a\"b", "I/O error 123"},
+        // On NTFS a name of another file's stream, under wine a file of that name.
+        {"Stack:evil", "I/O error 123"},
     };
     for (const auto& [name, message] : cases) {
         TAsker asker;
@@ -98,6 +106,18 @@ TEST_F(GenerateOnWindows, NamesThatCannotBeFilesFailWithTheSystemsCode) {
         EXPECT_TRUE(asker.asked.empty()) << name;
     }
     EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Morvane.c"});
+}
+
+// A device's name opens the device, in any folder and with any extension:
+// it is no file to replace, so no question is asked.
+TEST_F(GenerateOnWindows, DeviceNamesAreAccessDeniedWithoutAQuestion) {
+    for (const char* name : {"NUL", "nul.x", "NUL ", "Nul.", "CON", "CONIN$", "conout$", "AUX", "COM1", "COM9", "PRN",
+                             "LPT1", "sub\\nul"}) {
+        TAsker yes{{true, true}, {}};
+        EXPECT_EQ(RunGenerate(name, &yes), "File access denied") << name;
+        EXPECT_TRUE(yes.asked.empty()) << name;
+    }
+    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
 }
 
 TEST_F(GenerateOnWindows, FolderNamedLikeTheOutputIsAccessDeniedWithoutAQuestion) {
@@ -137,6 +157,183 @@ TEST_F(GenerateOnWindows, OutputHeldOpenForWritingGivesCode32AndIsKept) {
     EXPECT_EQ(ReadFile("Stack.hpp"), kNewHeader);
 }
 
+// Scanners, indexers and sync clients read files for moments, letting
+// writers in: the replacement waits for them, and a file still held after
+// the tries is reported in use and kept.
+TEST_F(GenerateOnWindows, OutputReadByAnotherProgramIsReplacedOnceItLetsGo) {
+    static THeld* reader;
+    static bool letsGo;
+    static int pauses;
+    const struct {
+        const char* name;
+        DWORD share;
+        bool letsGo;
+        std::string message;
+    } cases[] = {
+        {"a reader that lets others write", FILE_SHARE_READ | FILE_SHARE_WRITE, true, ""},
+        {"a reader that lets others write and delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true,
+         ""},
+        {"a reader that stays", FILE_SHARE_READ | FILE_SHARE_WRITE, false, "I/O error 32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("Stack.hpp", "old header");
+        std::remove("Stack.cpp");
+        THeld held("Stack.hpp", GENERIC_READ, c.share);
+        ASSERT_TRUE(held.Ok());
+        reader = &held;
+        letsGo = c.letsGo;
+        pauses = 0;
+        auto& ops = classgen::Win32();
+        const auto saved = ops;
+        ops.Wait = [](DWORD) {
+            ++pauses;
+            if (letsGo) reader->Release();
+        };
+        TAsker yes{{true, true}, {}};
+        const std::string message = RunGenerate("Stack", &yes);
+        ops = saved;
+        held.Release();
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(ReadFile("Stack.hpp"), c.message.empty() ? kNewHeader : "old header");
+        if (!c.letsGo) {
+            EXPECT_GT(pauses, 1) << "given up without waiting";
+        }
+        std::vector<std::string> entries = {"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"};
+        if (!c.message.empty()) entries.erase(entries.begin() + 2);  // stopped at the header
+        EXPECT_EQ(dir_.Entries(), entries);
+    }
+}
+
+// Another program's change to the output while it is written is theirs: a
+// file put in its place (as editors save), the file removed, or one made
+// where there was none stays as they left it.
+TEST_F(GenerateOnWindows, AnotherProgramsChangeMeanwhileIsLeftAlone) {
+    static void (*change)();
+    const struct {
+        const char* name;
+        bool existing;
+        void (*change)();
+        std::optional<std::string> left;
+    } cases[] = {
+        {"replaced", true,
+         [] {
+             WriteFile("theirs.tmp", "theirs");
+             MoveFileExA("theirs.tmp", "Stack.hpp", MOVEFILE_REPLACE_EXISTING);
+         },
+         "theirs"},
+        {"removed", true, [] { DeleteFileA("Stack.hpp"); }, std::nullopt},
+        {"created", false, [] { WriteFile("Stack.hpp", "theirs"); }, "theirs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove("Stack.hpp");
+        std::remove("Stack.cpp");
+        if (c.existing) WriteFile("Stack.hpp", "old header");
+        change = c.change;
+        auto& ops = classgen::Win32();
+        const auto saved = ops;
+        ops.Flush = [](HANDLE file) {  // once, as the header is written
+            std::exchange(change, [] {})();
+            return classgen::RealWin32().Flush(file);
+        };
+        TAsker yes{{true, true}, {}};
+        const std::string message = RunGenerate("Stack", &yes);
+        ops = saved;
+        EXPECT_EQ(message, "File access denied");
+        if (c.left) {
+            EXPECT_EQ(ReadFile("Stack.hpp"), *c.left);
+        } else {
+            EXPECT_FALSE(Exists("Stack.hpp"));
+        }
+        std::vector<std::string> entries = {"Morvane.c", "Morvane.h"};
+        if (c.left) entries.push_back("Stack.hpp");
+        EXPECT_EQ(dir_.Entries(), entries);
+    }
+}
+
+// What the user set on a file stays with it: its attributes (and on NTFS,
+// by ReplaceFileW, its ACL, owner and streams, which wine does not keep).
+TEST_F(GenerateOnWindows, RegeneratingKeepsTheFilesAttributes) {
+    WriteFile("Stack.hpp", "old header");
+    ASSERT_TRUE(SetFileAttributesA("Stack.hpp", FILE_ATTRIBUTE_HIDDEN));
+    TAsker yes{{true, true}, {}};
+    EXPECT_EQ(RunGenerate("Stack", &yes), "");
+    EXPECT_EQ(ReadFile("Stack.hpp"), kNewHeader);
+    EXPECT_NE(GetFileAttributesA("Stack.hpp") & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(GetFileAttributesA("Stack.cpp") & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"}));
+}
+
+// Makes `link` in `folder` a symbolic link to `target` (relative to it).
+// Wine makes no Windows links; under wine the file system's own link, which
+// Windows programs see through the same way, stands in.
+bool MakeLink(const std::string& folder, const std::string& link, const std::string& target) {
+    const std::string path = folder + "\\" + link;
+    if (CreateSymbolicLinkA(path.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+        GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    using TUnixName = char* (*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<TUnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return false;
+    const std::wstring wide(path.begin(), path.end());  // the test folders' names are ASCII
+    const char* unixPath = unixName(wide.c_str());
+    if (!unixPath) return false;
+    std::string command = "/bin/ln -s " + target + " " + unixPath;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    // Wine gives no handle to wait on for a program of the host system.
+    for (int tries = 0; tries < 600; ++tries) {
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// As on Linux: the link stays, and the file it leads to is replaced.
+TEST_F(GenerateOnWindows, ALinkStaysALinkAndItsTargetIsReplaced) {
+    ASSERT_TRUE(CreateDirectoryA("shared", nullptr));
+    WriteFile("shared/Real.hpp", "real header");
+    ASSERT_TRUE(MakeLink(dir_.Path(), "Stack.hpp", "shared/Real.hpp"));
+    ASSERT_EQ(ReadFile("Stack.hpp"), "real header");
+    TAsker yes{{true, true}, {}};
+    EXPECT_EQ(RunGenerate("Stack", &yes), "");
+    EXPECT_EQ(yes.asked.size(), 1u);
+    EXPECT_EQ(ReadFile("shared/Real.hpp"), kNewHeader);
+    // Still a link: what the target holds shows through it.
+    WriteFile("shared/Real.hpp", "changed");
+    EXPECT_EQ(ReadFile("Stack.hpp"), "changed");
+    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp", "shared"}));
+    EXPECT_EQ(testfiles::Entries(dir_.Path("shared")), std::vector<std::string>{"Real.hpp"});
+    // Removed while it leads somewhere: the library's remove_all does not
+    // take a dangling link of wine's.
+    EXPECT_TRUE(DeleteFileA("Stack.hpp"));
+}
+
+// Every output name Windows takes works, however long the temporary file's
+// name beside it: outputs of 250 and 259 characters, the most MAX_PATH
+// allows, named in full (wine, like Windows, holds a whole name to
+// MAX_PATH, a name relative to a long current folder not).
+TEST_F(GenerateOnWindows, OutputsUpToMaxPathAreWritten) {
+    char base[MAX_PATH];
+    const DWORD baseLength = GetFullPathNameA(dir_.Path().c_str(), MAX_PATH, base, nullptr);
+    ASSERT_GT(baseLength, 0u);
+    ASSERT_LT(baseLength, 200u) << base;
+    for (const size_t outputLength : {250u, 259u}) {
+        const size_t folderLength = outputLength - std::string("\\Stack.hpp").size();
+        const std::string folder = std::string(base) + "\\" + std::string(folderLength - baseLength - 1, 'f');
+        ASSERT_EQ(folder.size(), folderLength);
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
+        EXPECT_EQ(RunGenerate(folder + "\\Stack"), "") << outputLength;
+        EXPECT_EQ(ReadFile(folder + "\\Stack.hpp"), "#include \"\"\r\nclass T" + folder + "\\Stack  {};\r\n");
+        EXPECT_EQ(testfiles::Entries(folder), (std::vector<std::string>{"Stack.cpp", "Stack.hpp"}));
+    }
+}
+
 TEST_F(GenerateOnWindows, TemplateHeldOpenForWritingCannotBeOpened) {
     WriteFile("Stack.hpp", "old header");
     {
@@ -168,18 +365,30 @@ TEST_F(GenerateOnWindows, NonAsciiClassNameNamesTheFilesInUnicode) {
               (std::vector<std::string>{"Morvane.c", "Morvane.h", name + ".cpp", name + ".hpp"}));
 }
 
-// Makes one step of the output's replacement fail with a code while alive.
+// Makes one step of the output's replacement fail with a code while alive;
+// the pauses between tries at a file in use take no time meanwhile.
 class TFailingCall {
 public:
-    enum EStep { kCreateTemporary, kWrite, kFlush, kClose, kMove };
+    enum EStep { kCreateTemporary, kMarkForDeletion, kWrite, kFlush, kUnmark, kClose, kMove };
     TFailingCall(EStep step, DWORD code) : saved_(classgen::Win32()) {
         code_ = code;
         auto& ops = classgen::Win32();
+        ops.Wait = [](DWORD) {};
         switch (step) {
             case kCreateTemporary:
-                ops.Create = [](const char* p, DWORD a, DWORD s, DWORD d, DWORD f) {
+                ops.Create = [](const wchar_t* p, DWORD a, DWORD s, DWORD d, DWORD f) {
                     if (d == CREATE_NEW) return Fail(INVALID_HANDLE_VALUE);
                     return classgen::RealWin32().Create(p, a, s, d, f);
+                };
+                break;
+            case kMarkForDeletion:  // as the temporary file is made
+                ops.DeleteOnClose = [](HANDLE h, BOOL remove) {
+                    return remove ? Fail(FALSE) : classgen::RealWin32().DeleteOnClose(h, remove);
+                };
+                break;
+            case kUnmark:  // as it is committed
+                ops.DeleteOnClose = [](HANDLE h, BOOL remove) {
+                    return remove ? classgen::RealWin32().DeleteOnClose(h, remove) : Fail(FALSE);
                 };
                 break;
             case kWrite:  // a short write first, then the failure
@@ -195,7 +404,10 @@ public:
                     return Fail(FALSE);
                 };
                 break;
-            case kMove: ops.Move = [](const char*, const char*, DWORD) { return Fail(FALSE); }; break;
+            case kMove:  // the rename that creates the output, or the one that replaces it
+                ops.Move = [](const wchar_t*, const wchar_t*, DWORD) { return Fail(FALSE); };
+                ops.Replace = [](const wchar_t*, const wchar_t*, DWORD) { return Fail(FALSE); };
+                break;
         }
     }
     ~TFailingCall() { classgen::Win32() = saved_; }
@@ -222,9 +434,11 @@ TEST_F(GenerateOnWindows, EveryFailingStepLeavesTheOutputAsItWas) {
         {TFailingCall::kCreateTemporary, ERROR_ACCESS_DENIED, "File access denied"},
         {TFailingCall::kCreateTemporary, ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
         {TFailingCall::kCreateTemporary, ERROR_DISK_FULL, "I/O error 112"},
+        {TFailingCall::kMarkForDeletion, ERROR_INVALID_PARAMETER, "I/O error 87"},
         {TFailingCall::kWrite, ERROR_DISK_FULL, "I/O error 112"},
         {TFailingCall::kWrite, ERROR_HANDLE_DISK_FULL, "I/O error 39"},
         {TFailingCall::kFlush, ERROR_IO_DEVICE, "I/O error 1117"},
+        {TFailingCall::kUnmark, ERROR_INVALID_PARAMETER, "I/O error 87"},
         {TFailingCall::kClose, ERROR_INVALID_HANDLE, "I/O error 6"},
         {TFailingCall::kMove, ERROR_ACCESS_DENIED, "File access denied"},
         {TFailingCall::kMove, ERROR_SHARING_VIOLATION, "I/O error 32"},
@@ -251,6 +465,57 @@ TEST_F(GenerateOnWindows, EveryFailingStepLeavesTheOutputAsItWas) {
             }
         }
     }
+}
+
+// Ends the process while the output's first bytes are written: as
+// taskkill /F ends it (TerminateProcess), or as Ctrl-C and closing the
+// console do, without unwinding (ExitProcess).
+void EndWhileWriting(const std::string& folder, void (*end)()) {
+    testfiles::TWorkIn in(folder);
+    static void (*ending)();
+    ending = end;
+    classgen::Win32().Write = [](HANDLE file, const void* bytes, DWORD count, DWORD* written) {
+        classgen::RealWin32().Write(file, bytes, count, written);
+        ending();
+        return FALSE;
+    };
+    TAsker yes{{true, true}, {}};
+    RunGenerate("Stack", &yes);
+}
+
+void Terminate() { TerminateProcess(GetCurrentProcess(), 7); }
+void Exit() { ExitProcess(3); }
+
+// However the process ends, its temporary file goes with it, and an old
+// output keeps its bytes.
+TEST(GenerateEnded, LeavesNoTemporaryFile) {
+    // A death test runs this body again in a child process, which finds the
+    // folder that the parent made in the environment.
+    char inherited[MAX_PATH] = {};
+    std::optional<testfiles::TTempDir> owned;
+    std::string folder;
+    if (GetEnvironmentVariableA("MORVANE_ENDED_IN", inherited, MAX_PATH) > 0) {
+        folder = inherited;
+    } else {
+        owned.emplace();
+        folder = owned->Path();
+        SetEnvironmentVariableA("MORVANE_ENDED_IN", folder.c_str());
+    }
+    WriteFile(folder + "/Morvane.h", kHeaderTemplate);
+    WriteFile(folder + "/Morvane.c", kImplTemplate);
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "replacing" : "creating");
+        if (existing) WriteFile(folder + "/Stack.hpp", "old header");
+        const std::vector<std::string> before = testfiles::Entries(folder);
+        EXPECT_EXIT(EndWhileWriting(folder, Terminate), testing::ExitedWithCode(7), "");
+        EXPECT_EQ(testfiles::Entries(folder), before);
+        EXPECT_EXIT(EndWhileWriting(folder, Exit), testing::ExitedWithCode(3), "");
+        EXPECT_EQ(testfiles::Entries(folder), before);
+        if (existing) {
+            EXPECT_EQ(ReadFile(folder + "/Stack.hpp"), "old header");
+        }
+    }
+    if (owned) SetEnvironmentVariableA("MORVANE_ENDED_IN", nullptr);
 }
 
 TEST_F(GenerateOnWindows, ReadErrorEndsTheTemplate) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "WindowsLocale.h"
+#include "WindowsText.h"
 
 namespace platform {
 
@@ -24,10 +25,24 @@ std::string SystemError(int err) { return std::strerror(err); }
 std::string LocaleText(LCTYPE type) {
     wchar_t wide[128];
     const int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, wide, 128);
-    if (n <= 1) return "";
-    char bytes[512];
-    const int m = WideCharToMultiByte(CP_ACP, 0, wide, n - 1, bytes, sizeof bytes, nullptr, nullptr);
-    return m > 0 ? std::string(bytes, static_cast<size_t>(m)) : "";
+    return n > 1 ? Narrow(std::wstring_view(wide, static_cast<size_t>(n - 1))) : "";
+}
+
+// The user's short date as Windows writes it: in the user's calendar
+// (Buddhist, Persian, Hijri ...), with month names in the form their place
+// in the picture asks for; "" where Windows cannot.
+std::string WindowsShortDate(const classgen::TLocalTime& t) {
+    if (t.Year < 1601 || t.Year > 30827) return "";
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(t.Year);
+    st.wMonth = static_cast<WORD>(t.Month);
+    st.wDay = static_cast<WORD>(t.Day);
+    st.wHour = static_cast<WORD>(t.Hour);
+    st.wMinute = static_cast<WORD>(t.Minute);
+    st.wSecond = static_cast<WORD>(t.Second);
+    wchar_t text[256];
+    const int n = GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, text, 256, nullptr);
+    return n > 1 ? Narrow(std::wstring_view(text, static_cast<size_t>(n - 1))) : "";
 }
 
 }  // namespace
@@ -49,9 +64,17 @@ std::string ChangeFolder(const std::string& folder) {
 }
 
 std::string OpenFailureReason(const std::string& name) {
-    const DWORD attributes = GetFileAttributesA(name.c_str());
+    const std::wstring wide = Wide(name);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return "it is a folder";
+    // Refused to a reader that lets everyone else do anything: another
+    // handle shares no reading.
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    else if (GetLastError() == ERROR_SHARING_VIOLATION || GetLastError() == ERROR_LOCK_VIOLATION)
+        return "it is in use by another program";
     const int fd = _open(name.c_str(), _O_RDONLY | _O_BINARY);
     if (fd < 0) return SystemError(errno);
     _close(fd);
@@ -85,7 +108,9 @@ classgen::TRegionalSettings UserRegionalSettings() {
         info.ShortDayNames[(i + 1) % 7] = LocaleText(static_cast<LCTYPE>(LOCALE_SABBREVDAYNAME1 + i));
         info.DayNames[(i + 1) % 7] = LocaleText(static_cast<LCTYPE>(LOCALE_SDAYNAME1 + i));
     }
-    return RegionalFromWindowsLocale(info);
+    classgen::TRegionalSettings rs = RegionalFromWindowsLocale(info);
+    rs.SystemShortDate = WindowsShortDate;
+    return rs;
 }
 
 }  // namespace platform

@@ -5,8 +5,8 @@ namespace classgen {
 namespace {
 
 const TWin32Ops kReal = {
-    [](const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
-        return ::CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
+    [](const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+        return ::CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
     },
     [](HANDLE file, void* buffer, DWORD count, DWORD* read) {
         return ::ReadFile(file, buffer, count, read, nullptr);
@@ -16,8 +16,16 @@ const TWin32Ops kReal = {
     },
     [](HANDLE file) { return ::FlushFileBuffers(file); },
     [](HANDLE handle) { return ::CloseHandle(handle); },
-    [](const char* from, const char* to, DWORD flags) { return ::MoveFileExA(from, to, flags); },
-    [](const char* path) { return ::DeleteFileA(path); },
+    [](HANDLE file, BOOL remove) {
+        FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(remove ? TRUE : FALSE)};
+        return ::SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info);
+    },
+    [](const wchar_t* from, const wchar_t* to, DWORD flags) { return ::MoveFileExW(from, to, flags); },
+    [](const wchar_t* replaced, const wchar_t* replacement, DWORD flags) {
+        return ::ReplaceFileW(replaced, replacement, nullptr, flags, nullptr, nullptr);
+    },
+    [](const wchar_t* path) { return ::DeleteFileW(path); },
+    [](DWORD milliseconds) { ::Sleep(milliseconds); },
 };
 
 }  // namespace

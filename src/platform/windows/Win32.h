@@ -1,7 +1,7 @@
 // The few Win32 calls the core uses for files, behind one table so tests
-// can make any of them fail on cue (a full disk, a failing flush ...). A
-// failing entry returns what the real call returns on failure and leaves its
-// code for GetLastError.
+// can make any of them fail on cue (a full disk, a failing flush, a file in
+// use ...). A failing entry returns what the real call returns on failure
+// and leaves its code for GetLastError.
 #pragma once
 
 #include <windows.h>
@@ -9,14 +9,22 @@
 namespace classgen {
 
 struct TWin32Ops {
-    // CreateFileA without security attributes or template file.
-    HANDLE (*Create)(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
+    // CreateFileW without security attributes or template file.
+    HANDLE (*Create)(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
     BOOL (*Read)(HANDLE file, void* buffer, DWORD count, DWORD* read);
     BOOL (*Write)(HANDLE file, const void* buffer, DWORD count, DWORD* written);
     BOOL (*Flush)(HANDLE file);
     BOOL (*Close)(HANDLE handle);
-    BOOL (*Move)(const char* from, const char* to, DWORD flags);  // MoveFileExA
-    BOOL (*Delete)(const char* path);
+    // Sets or clears the file's deletion when its last handle closes
+    // (SetFileInformationByHandle, FileDispositionInfo).
+    BOOL (*DeleteOnClose)(HANDLE file, BOOL remove);
+    BOOL (*Move)(const wchar_t* from, const wchar_t* to, DWORD flags);  // MoveFileExW
+    // ReplaceFileW without a backup: `replacement` takes the name of
+    // `replaced` and what the user set on it.
+    BOOL (*Replace)(const wchar_t* replaced, const wchar_t* replacement, DWORD flags);
+    BOOL (*Delete)(const wchar_t* path);
+    // Waits before another try at a file that is in use (Sleep).
+    void (*Wait)(DWORD milliseconds);
 };
 
 // The operations in use. Tests replace entries and restore them afterwards.

@@ -1,0 +1,36 @@
+#include "ShellWords.h"
+
+namespace platform {
+
+std::string PosixShellWord(const std::string& word) {
+    if (!word.empty() &&
+        word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./+-") ==
+            std::string::npos)
+        return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string CmdShellWord(const std::string& word) {
+    // Blanks split words; the rest are cmd's operators and its escape, plain
+    // inside double quotes. (cmd expands %NAME% inside them too; nothing
+    // typed at its prompt keeps that from happening.)
+    if (!word.empty() && word.find_first_of(" \t\"&|<>^()") == std::string::npos) return word;
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count as such only before a quote: there they double.
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + "\"";
+}
+
+}  // namespace platform
