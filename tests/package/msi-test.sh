@@ -81,10 +81,17 @@ msiexec() { win msiexec "$@" /qn; }
 # reg_value KEY NAME: the data of a value (NAME empty: the default one);
 # nothing if it is not set.
 reg_value() {
-    local which=(/v "$2")
+    local which=(/v "$2") out status
     [ -z "$2" ] && which=(/ve)
-    win reg query "$1" "${which[@]}" 2>/dev/null | tr -d '\r' |
-        sed -n 's/^    .*    REG_[A-Z_]*    //p' | grep -vxF '(value not set)'
+    # reg ends with 1 for a key or value that is not there; any other
+    # failure is wine's, and worth another try.
+    for _ in 1 2 3; do
+        out=$(win reg query "$1" "${which[@]}" 2>"$work/out/reg.err")
+        status=$?
+        [ $status -le 1 ] && break
+        echo "note: reg query $1 ended with $status: $(head -c 300 "$work/out/reg.err")" >&2
+    done
+    printf '%s\n' "$out" | tr -d '\r' | sed -n 's/^    .*    REG_[A-Z_]*    //p' | grep -vxF '(value not set)'
 }
 # has_key KEY: whether KEY exists.
 has_key() { win reg query "$1" >/dev/null 2>&1; }
