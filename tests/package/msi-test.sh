@@ -196,6 +196,8 @@ await_file() {
 # as the class name and presses Enter, which generates; once CLASS.cpp is
 # in FOLDER, closes the window with Alt+F4 and waits until it has gone.
 # Sets generated_from and generated_to, the seconds around the generation.
+# Fails if the window does not come, generate or close; the caller then
+# stops what still runs in the prefix.
 # Wine's windows take keys only while they hold the X focus, and with no
 # window manager nothing gives it to them.
 generate_in_window() {
@@ -205,7 +207,7 @@ generate_in_window() {
     xdotool type --delay 50 "$1"
     generated_from=$(date +%s)
     xdotool key Return
-    await_file "$2/$1.cpp" || fail "$1: the window wrote no $1.cpp"
+    await_file "$2/$1.cpp" || { fail "$1: the window wrote no $1.cpp"; return 1; }
     generated_to=$(date +%s)
     xdotool windowfocus --sync "$id"
     xdotool key alt+F4
@@ -214,7 +216,10 @@ generate_in_window() {
         sleep 0.5
     done
     fail "$1: the window did not close"
+    return 1
 }
+# stop_programs: ends every program still running in the prefix.
+stop_programs() { "$root/cmake/wine-run" "$prefix" --stop; }
 
 # expect_generated WHAT FOLDER CLASS: FOLDER holds CLASS.hpp and CLASS.cpp,
 # the bytes the installed morvane-cli writes from the same templates at one
@@ -335,7 +340,7 @@ install_and_remove() {
     while IFS='|' read -r verb_class verb_folder verb_name; do
         win "Z:${work//\//\\}\\shell-verb.exe" "$verb_class" MorvaneGenerateHere "$verb_folder" >"$work/out/verb" &
         verb_pid=$!
-        generate_in_window "$verb_name" "$(unix_path "$verb_folder")"
+        generate_in_window "$verb_name" "$(unix_path "$verb_folder")" || stop_programs
         wait "$verb_pid"
         expect_eq "$verb_class verb on $verb_folder: window's status" "$?" 0
         expect_generated "$verb_class verb on $verb_folder" "$(unix_path "$verb_folder")" "$verb_name"
@@ -346,7 +351,7 @@ Directory\\Background|M:\\|Deque
 EOT
     # The Start menu entry starts the window in the user's profile.
     win start "C:\\${shortcut//\//\\}"
-    generate_in_window List "$profile"
+    generate_in_window List "$profile" || stop_programs
     expect_generated "Start menu entry" "$profile" List
 
     # The user adds a folder of their own to PATH after installing.
