@@ -17,5 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # they run on a bare Windows with no DLL beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Test programs run under wine, in a prefix of the build's own.
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;${CMAKE_BINARY_DIR}/wine-prefix")
+# Test programs run under wine, in a prefix of the build's own, whose
+# windows are drawn nowhere (the window's tests need no X display).
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;--no-display;${CMAKE_BINARY_DIR}/wine-prefix")

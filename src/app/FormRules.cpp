@@ -1,5 +1,7 @@
 #include "FormRules.h"
 
+#include <algorithm>
+
 #include "Errors.h"
 
 namespace form {
@@ -25,6 +27,45 @@ std::string TitleFromExecutable(std::string_view path, const TLowerCase& lower) 
     size_t first = 1;
     while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) ++first;
     return std::string(name.substr(0, first)) + lower(name.substr(first));
+}
+
+TPoint LabelOrigin(TPoint editTopLeft, int editHeight, int labelWidth, int labelHeight, int spacing) {
+    return {editTopLeft.X - spacing - labelWidth, editTopLeft.Y + (editHeight - labelHeight) / 2};
+}
+
+std::string WrapAtBlanks(std::string_view text, const TTextWidth& width, int limit) {
+    std::string wrapped;
+    size_t lineStart = 0;
+    while (true) {
+        const size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        if (width(line) <= limit) {
+            wrapped += line;
+        } else {
+            std::string current;
+            bool started = false;
+            size_t wordStart = 0;
+            while (true) {
+                const size_t wordEnd = std::min(line.find(' ', wordStart), line.size());
+                const std::string_view word = line.substr(wordStart, wordEnd - wordStart);
+                std::string longer = started ? current + ' ' + std::string(word) : std::string(word);
+                if (started && width(longer) > limit) {
+                    wrapped += current + '\n';
+                    current = word;
+                } else {
+                    current = std::move(longer);
+                }
+                started = true;
+                if (wordEnd == line.size()) break;
+                wordStart = wordEnd + 1;
+            }
+            wrapped += current;
+        }
+        if (lineEnd == text.size()) break;
+        wrapped += '\n';
+        lineStart = lineEnd + 1;
+    }
+    return wrapped;
 }
 
 namespace {

@@ -44,6 +44,27 @@ using TLowerCase = std::function<std::string(std::string_view)>;
 // the rest lower-cased ("C:\Tools\MYTOOL.EXE" gives "Mytool").
 std::string TitleFromExecutable(std::string_view path, const TLowerCase& lower);
 
+// ---- Layout ----
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+// Where an edit's label of the given size stands: left of the edit, its
+// right edge `spacing` pixels from the edit's left edge, its top at the
+// edit's top plus half the difference of the heights, the fraction dropped
+// (toward zero, also for a label taller than the edit).
+TPoint LabelOrigin(TPoint editTopLeft, int editHeight, int labelWidth, int labelHeight, int spacing);
+
+// A box's text with each line (lines end at LF) wider than `limit` broken
+// at blanks: as many words as fit stay on a line, the blank where it breaks
+// is dropped, and a word wider than the limit keeps a line of its own,
+// unbroken. `width` measures a UTF-8 text in the box's font.
+using TTextWidth = std::function<int(std::string_view)>;
+std::string WrapAtBlanks(std::string_view text, const TTextWidth& width, int limit);
+
 // ---- Keys ----
 
 enum class EKey { Enter, Escape, Letter, Other };

@@ -59,6 +59,51 @@ TEST(FormRules, TitleComesFromTheExecutableName) {
     for (const auto& c : cases) EXPECT_EQ(form::TitleFromExecutable(c.path, asciiLower), c.title) << c.path;
 }
 
+TEST(FormRules, LabelStandsLeftOfItsEditCentredWithTheFractionDropped) {
+    struct {
+        const char* what;
+        form::TPoint edit;
+        int editHeight, labelWidth, labelHeight, spacing;
+        form::TPoint label;
+    } cases[] = {
+        {"class name at 96 dpi", {100, 16}, 21, 62, 13, 3, {35, 20}},
+        {"odd difference drops the half", {100, 48}, 21, 70, 14, 3, {27, 51}},
+        {"label as tall as the edit", {100, 80}, 21, 70, 21, 3, {27, 80}},
+        {"taller label: toward zero", {100, 80}, 21, 70, 24, 3, {27, 79}},
+        {"at 144 dpi", {150, 24}, 32, 93, 20, 5, {52, 30}},
+        {"label wider than the room", {10, 0}, 21, 70, 13, 3, {-63, 4}},
+    };
+    for (const auto& c : cases) {
+        const form::TPoint at = form::LabelOrigin(c.edit, c.editHeight, c.labelWidth, c.labelHeight, c.spacing);
+        EXPECT_EQ(at.X, c.label.X) << c.what;
+        EXPECT_EQ(at.Y, c.label.Y) << c.what;
+    }
+}
+
+TEST(FormRules, WrapsOnlyLinesWiderThanTheLimitAtBlanks) {
+    // Every byte one pixel wide, so the limit counts bytes.
+    const auto width = [](std::string_view text) { return static_cast<int>(text.size()); };
+    struct {
+        const char* what;
+        const char* text;
+        int limit;
+        const char* wrapped;
+    } cases[] = {
+        {"fits", "File Stack.hpp exists.\nOk to Overwrite?", 40, "File Stack.hpp exists.\nOk to Overwrite?"},
+        {"exactly at the limit stays", "aaa bbb", 7, "aaa bbb"},
+        {"greedy, blank at the break dropped", "aaa bbb ccc ddd", 8, "aaa bbb\nccc ddd"},
+        {"only the wide line", "File Very Long Name.hpp exists.\nOk to Overwrite?", 20,
+         "File Very Long\nName.hpp exists.\nOk to Overwrite?"},
+        {"a word wider than the limit keeps its own line", "File AVeryLongClassName.hpp exists.", 10,
+         "File\nAVeryLongClassName.hpp\nexists."},
+        {"a first word wider than the limit", "AVeryLongClassName.hpp exists.", 10,
+         "AVeryLongClassName.hpp\nexists."},
+        {"empty lines kept", "\nabc def\n", 3, "\nabc\ndef\n"},
+        {"nothing", "", 5, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(form::WrapAtBlanks(c.text, width, c.limit), c.wrapped) << c.what;
+}
+
 TEST(FormRules, KeysDoWhatTheWindowPromises) {
     const auto key = [](EKey k, char letter = 0, bool shift = false, bool ctrl = false, bool alt = false) {
         form::TKeyPress press;

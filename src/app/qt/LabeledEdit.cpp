@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QLabel>
 
+#include "FormRules.h"
+
 namespace {
 
 // A caption that keeps itself sized to its text when its font changes.
@@ -88,9 +90,7 @@ bool TLabeledEdit::eventFilter(QObject* watched, QEvent* event) {
 void TLabeledEdit::PlaceLabel() {
     if (!label_) return;
     const QRect edit = geometry();
-    const QSize size = label_->size();
-    // Integer division drops the fraction toward zero, also for a label
-    // taller than the edit.
-    label_->move(edit.x() - spacing_ - size.width(),
-                 edit.y() + (edit.height() - size.height()) / 2);
+    const form::TPoint origin = form::LabelOrigin({edit.x(), edit.y()}, edit.height(), label_->width(),
+                                                  label_->height(), spacing_);
+    label_->move(origin.X, origin.Y);
 }

@@ -6,33 +6,17 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringList>
 #include <QWindow>
 
 #include <algorithm>
 
+#include "FormRules.h"
+
 QString WrapAtBlanks(const QString& text, const QFontMetrics& metrics, int limit) {
-    QStringList lines;
-    for (const QString& line : text.split(u'\n')) {
-        if (metrics.horizontalAdvance(line) <= limit) {
-            lines << line;
-            continue;
-        }
-        QString current;
-        bool started = false;
-        for (const QString& word : line.split(u' ')) {
-            const QString longer = started ? current + u' ' + word : word;
-            if (started && metrics.horizontalAdvance(longer) > limit) {
-                lines << current;
-                current = word;
-            } else {
-                current = longer;
-            }
-            started = true;
-        }
-        lines << current;
-    }
-    return lines.join(u'\n');
+    const auto width = [&metrics](std::string_view utf8) {
+        return metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    };
+    return QString::fromStdString(form::WrapAtBlanks(text.toStdString(), width, limit));
 }
 
 TMessageBox::TMessageBox(Icon icon, const QString& caption, const QString& text, QWidget* owner)

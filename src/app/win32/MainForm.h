@@ -1,0 +1,88 @@
+// The program's one window, built from the table in FormLayout: three
+// inputs, Generate, Close, Help and a picture, over the class-generation
+// core, with the keys, boxes and texts that form::FormRules decides.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "ClassGen.h"
+#include "FormLayout.h"
+
+class TForm1 {
+public:
+    // Builds the window, hidden, owned by `owner` (the taskbar's window).
+    explicit TForm1(HWND owner);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    HWND Handle() const { return handle_; }
+    HWND Control(layout::EControl id) const { return controls_[static_cast<size_t>(id)]; }
+    // An edit's label.
+    HWND Label(layout::EControl edit) const { return labels_[static_cast<size_t>(edit)]; }
+    unsigned Dpi() const { return dpi_; }
+
+    void Show();
+
+    // The window's keys, before the control with the focus sees them: true
+    // when the message has been used.
+    bool PreTranslate(MSG& message);
+
+    // Handlers, one per control event.
+    void EditClassChange();
+    void btnGenerateClick();
+    void btnCancelClick();
+    void btnHelpClick();
+    void OnImageClick();
+
+    // The inputs of the last generation; HasBase is kept between commands.
+    classgen::TTemplateInputs Inputs;
+    // The clock that "date" and "time" read; tests fix it.
+    classgen::TClock Clock = classgen::SystemLocalTime;
+    // Opens the picture's web address; tests see the address instead.
+    std::function<void(const std::string& address)> OpenAddress;
+
+private:
+    using THandler = void (TForm1::*)();
+
+    static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleForm(UINT message, WPARAM wParam, LPARAM lParam);
+    // Notifications and colours from the controls, whichever container they sit in.
+    bool HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    void Build(HWND owner);
+    void CreateControl(const layout::TControlSpec& spec);
+    // Scales everything for `dpi`: font, icons, and the places of the controls.
+    void ApplyDpi(unsigned dpi);
+    // Gives the client area this size, the frame's corner at left, top.
+    void SetClientArea(int left, int top, int width, int height);
+    void PlaceControls();
+    void UpdatePageBackground();
+    void DrawPicture(const DRAWITEMSTRUCT& item) const;
+    void PaintPanel(HWND panel) const;
+
+    // Runs a handler as the application runs every event: an error that
+    // leaves it is shown in the error box, and the window goes on.
+    void Run(THandler handler);
+    bool AskOverwrite(const std::string& message);
+
+    void MoveFocus(layout::EControl to);
+    void Tab(bool backwards);
+    void MarkDefaultButton(HWND focused);
+    layout::EControl Which(HWND window) const;
+
+    HWND handle_ = nullptr;
+    std::array<HWND, layout::kControlCount> controls_{};
+    std::array<HWND, layout::kControlCount> labels_{};
+    unsigned dpi_ = 96;
+    HFONT font_ = nullptr;
+    HBRUSH pageBrush_ = nullptr;
+    HBITMAP picture_ = nullptr;
+    HICON icons_[2] = {};
+    HWND lastFocus_ = nullptr;
+};

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The built Morvane.exe under wine on a virtual X screen of its own, driven
+# with xdotool as a user drives it (wine's windows are X windows): started
+# with a folder, Enter with no class name, Help and Escape, the access keys,
+# a class generated from the keyboard with the Linux build's bytes and the
+# command line's dates, the overwrite question answered by keys, a failure's
+# error box after which the window goes on, and every way out ending with 0.
+# Usage: window-e2e-test.sh MORVANE_EXE MORVANE_CLI_EXE PREFIX
+# PREFIX is a wine prefix of the test's own, made here and removed at the end.
+set -uo pipefail
+exe=$(realpath "$1") cli=$(realpath "$2") prefix=$(realpath -m "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+. "$root/tests/package/testlib.sh"
+wine_run=$root/cmake/wine-run
+
+# wine may run as nobody (cmake/wine-run): it must write here.
+umask 000
+work=$(mktemp -d)
+chmod 777 "$work"
+. "$here/drive.sh"
+trap 'drive_stop; rm -rf "$work"' EXIT
+drive_start "$wine_run" "$prefix" "$exe" || exit 1
+# en-US for wine (from C), and a clock without a time zone, so the window's
+# local time is the one morvane-cli renders from SOURCE_DATE_EPOCH.
+export LC_ALL=C.UTF-8 TZ=UTC
+
+# The sample as written at second S by en-US Windows.
+expected_at() {
+    sed -e "s|11/14/23|$(date -u -d "@$2" +%-m/%-d/%Y)|" -e "s|22:13:20|$(date -u -d "@$2" '+%-I:%M:%S %p')|" \
+        "$root/tests/data/samples/$1"
+}
+
+# ---- The window ----
+
+folder="$work/my classes"
+mkdir -p "$folder" "$work/elsewhere"
+cp "$root/templates/Morvane.h" "$root/templates/Morvane.c" "$folder/"
+
+# Started elsewhere with the folder: it works there.
+start_window "$work/elsewhere" "$folder" || exit 1
+eval "$(xwininfo -id "$main" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
+                                    /Width:/{print "w="$2} /Height:/{print "h="$2}')"
+expect_eq "client area" "${w}x$h" "340x201"
+
+# With no class name Enter does nothing and Escape neither; Tab passes the
+# disabled Generate, so four Tabs reach Help, whose box Escape closes.
+key Return Escape
+key Tab Tab Tab Tab Return
+help=$(wait_window Morvane) && {
+    expect_eq "files after Enter with no class name" "$(ls "$folder" | tr '\n' ' ')" "Morvane.c Morvane.h "
+    key Escape
+    wait_gone "$help"
+}
+expect_eq "main window after Escape" "$(windows_named "New Template")" "$main"
+
+# A class typed from the keyboard, through the access keys: the Linux
+# build's bytes, with the dates and times en-US Windows writes, the same as
+# morvane-cli's for the same second.
+key alt+c
+type_text Stack
+key alt+a
+type_text List
+key alt+t
+type_text Item
+before=$(date +%s)
+key Return
+wait_file "$folder/Stack.cpp"
+after=$(date +%s)
+second=''
+for s in $(seq "$before" "$after"); do
+    if cmp -s "$folder/Stack.hpp" <(expected_at Stack.hpp "$s") && cmp -s "$folder/Stack.cpp" <(expected_at Stack.cpp "$s"); then
+        second=$s
+    fi
+done
+if [ -z "$second" ]; then
+    fail "Stack.hpp and Stack.cpp differ from the samples"
+    diff <(expected_at Stack.hpp "$before") "$folder/Stack.hpp" >&2
+else
+    mkdir "$work/cli"
+    cp "$root/templates/Morvane.h" "$root/templates/Morvane.c" "$work/cli/"
+    (cd "$work/cli" && SOURCE_DATE_EPOCH=$second "$wine_run" "$prefix" "$cli" generate Stack --base List --template-char Item)
+    for file in Stack.hpp Stack.cpp; do
+        cmp -s "$folder/$file" "$work/cli/$file" || fail "the window's $file differs from morvane-cli's"
+    done
+fi
+[ -z "$(ls "$work/elsewhere")" ] || fail "files written where the program was started"
+
+# Both exist now: N for the header, Escape for the implementation keep them;
+# Enter (Yes) twice replaces both.
+echo old > "$folder/Stack.hpp"
+echo old > "$folder/Stack.cpp"
+key Return
+question=$(wait_window Confirm) && {
+    key n
+    second_question=$(wait_window Confirm "$question") && key Escape && wait_gone "$second_question"
+}
+expect_eq "header after N" "$(cat "$folder/Stack.hpp")" old
+expect_eq "implementation after Escape" "$(cat "$folder/Stack.cpp")" old
+key Return
+question=$(wait_window Confirm) && {
+    key Return
+    second_question=$(wait_window Confirm "$question") && key Return && wait_gone "$second_question"
+}
+wait_file "$folder/Stack.cpp"
+for file in Stack.hpp Stack.cpp; do
+    for _ in $(seq 600); do [ "$(cat "$folder/$file")" != old ] && break; sleep 0.1; done
+    head -c 14 "$folder/$file" | grep -q "^// $file" || fail "$file not replaced after Yes"
+done
+
+# A failure shows the error box; after it the window takes input again.
+mv "$folder/Morvane.h" "$work/Morvane.h"
+rm "$folder/Stack.hpp" "$folder/Stack.cpp"
+key Return
+error=$(wait_window Morvane) && key Return && wait_gone "$error"
+[ ! -e "$folder/Stack.hpp" ] || fail "Stack.hpp written without its template"
+mv "$work/Morvane.h" "$folder/Morvane.h"
+key Return
+wait_file "$folder/Stack.cpp"
+
+# On a button the plain letter goes to its edit, with the text selected:
+# Tab three times reaches Generate, C goes back to the class name.
+key alt+c Tab Tab Tab c
+type_text Queue
+key Return
+wait_file "$folder/Queue.cpp"
+
+# Closed with the mouse on Close.
+xdotool mousemove $((x + 168 + 37)) $((y + 166 + 12)) click 1
+wait_exit
+expect_eq "exit status after Close" "$exit_status" 0
+
+# Closed with Alt+F4, and with Enter on Close.
+start_window "$folder" && key alt+F4
+wait_exit
+expect_eq "exit status after Alt+F4" "$exit_status" 0
+start_window "$folder" && key Tab Tab Tab Return
+wait_exit
+expect_eq "exit status after Enter on Close" "$exit_status" 0
+
+# A folder that does not exist: the error box and no window, status 1.
+run_program "$work/elsewhere" "$work/nowhere"
+error=$(wait_window Morvane) && {
+    expect_eq "a window beside the error box" "$(windows_named "New Template")" ""
+    xdotool windowfocus --sync "$error"
+    key Return
+}
+wait_exit
+expect_eq "exit status for a missing folder" "$exit_status" 1
+finish
