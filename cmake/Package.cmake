@@ -7,9 +7,17 @@ endif()
 
 set(MORVANE_MAINTAINER "Morvane maintainers <maintainers@morvane.org>" CACHE STRING
     "Name and e-mail address of the package maintainer")
-set(MORVANE_DEB_LICENSE "proprietary" CACHE STRING "Licence short name in the copyright file")
-set(MORVANE_DEB_LICENSE_TEXT "All rights reserved by the Morvane developers." CACHE STRING
-    "Licence text in the copyright file")
+
+# The licence's terms from LICENSE, as the copyright file's licence paragraph
+# holds them: after the title and the copyright line, each line indented by
+# one blank, an empty line written " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+string(FIND "${license}" "Permission is hereby granted" terms_start)
+string(SUBSTRING "${license}" ${terms_start} -1 license)
+string(STRIP "${license}" license)
+string(REPLACE "\n\n" "\n.\n" license "${license}")
+string(REPLACE "\n" "\n " MORVANE_LICENSE_TERMS "${license}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
 # The release date as a changelog writes it: "Tue, 15 Dec 2026 00:00:00 +0000".
 string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ "${MORVANE_RELEASE_DATE}")

@@ -6,6 +6,9 @@ MORVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  # The window reads the font configuration itself, early; scripts/start-time
+  # watches for its window with XCB.
+  libfontconfig-dev libxcb1-dev
   fonts-dejavu-core locales
   # The checks of what gets installed: the desktop entry, the metainfo, the
   # man pages, folder defaults, the shells' completions, the package.

@@ -4,6 +4,20 @@ _morvane_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
     local command='' i
+    # "--directory=DIR": bash makes "=" a word of its own, so right after it
+    # the value is empty and the option is the word before; once the value
+    # has begun, the option stands two words back. Readline completes only
+    # the part after the "=".
+    if [[ $cur == = ]]; then
+        cur=''
+    elif [[ $prev == = ]] && ((COMP_CWORD >= 2)); then
+        prev=${COMP_WORDS[COMP_CWORD-2]}
+    elif [[ $cur == --directory=* ]]; then
+        # Where "=" does not break words, the candidates keep the option.
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -P --directory= -- "${cur#*=}")
+        return
+    fi
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
             generate | expand | check | init)

@@ -1,6 +1,9 @@
 # fish completion for morvane-cli
 
 set -l commands generate expand check init
+# The folder of "--directory=DIR": fish hands the whole word to the function,
+# and an empty value would come back with the option twice.
+set -l folders '(__fish_complete_directories (commandline -ct | string replace -r -- "^--[a-z-]*=" ""))'
 
 complete -c morvane-cli -f
 complete -c morvane-cli -s h -l help -d 'Print the help and exit'
@@ -13,7 +16,7 @@ complete -c morvane-cli -n "not __fish_seen_subcommand_from $commands" -a init -
 
 complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -l base -x -d 'Ancestor type'
 complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -l template-char -x -d 'Template parameter'
-complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -s C -l directory -x -a '(__fish_complete_directories)' -d 'Work in this folder'
+complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -s C -l directory -x -a $folders -d 'Work in this folder'
 complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -l yes -d 'Overwrite existing files without asking'
 complete -c morvane-cli -n "__fish_seen_subcommand_from generate" -l no -d 'Keep existing files without asking'
 
@@ -25,5 +28,5 @@ complete -c morvane-cli -n "__fish_seen_subcommand_from expand" -l template-char
 complete -c morvane-cli -n "__fish_seen_subcommand_from check" -F
 complete -c morvane-cli -n "__fish_seen_subcommand_from check" -l strict -d 'Let warnings fail the check too'
 
-complete -c morvane-cli -n "__fish_seen_subcommand_from init" -s C -l directory -x -a '(__fish_complete_directories)' -d 'Copy the templates into this folder'
+complete -c morvane-cli -n "__fish_seen_subcommand_from init" -s C -l directory -x -a $folders -d 'Copy the templates into this folder'
 complete -c morvane-cli -n "__fish_seen_subcommand_from init" -l force -d 'Replace existing templates'

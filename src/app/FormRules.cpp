@@ -18,6 +18,11 @@ std::string HelpText(std::string_view siteName) {
     return "Please read the article on " + std::string(siteName) + " for more help!";
 }
 
+std::string GenerateToolTip(std::string_view classNameText, std::string_view folder) {
+    const std::string name = classNameText.empty() ? std::string("Name") : std::string(classNameText);
+    return "Writes " + name + ".hpp and " + name + ".cpp into " + std::string(folder);
+}
+
 std::string TitleFromExecutable(std::string_view path, const TLowerCase& lower) {
     const size_t slash = path.find_last_of("/\\");
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -102,6 +107,8 @@ EKeyAction DecideKey(const TKeyPress& key, EFocus focus, bool generateEnabled) {
             return EKeyAction::PassOn;
         case EKey::Other:
             return EKeyAction::PassOn;
+        case EKey::F1:
+            return key.Shift || key.Ctrl || key.Alt ? EKeyAction::PassOn : EKeyAction::OpenGuide;
     }
     return EKeyAction::PassOn;
 }

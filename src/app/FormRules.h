@@ -65,9 +65,17 @@ TPoint LabelOrigin(TPoint editTopLeft, int editHeight, int labelWidth, int label
 using TTextWidth = std::function<int(std::string_view)>;
 std::string WrapAtBlanks(std::string_view text, const TTextWidth& width, int limit);
 
+// Asking for the folder to work in, when the menu starts the window.
+inline constexpr std::string_view kChooseFolderCaption = "Choose the folder Morvane works in";
+
+// Generate's tooltip, which tells where the window works: "Writes
+// Stack.hpp and Stack.cpp into FOLDER", with "Name" while there is no
+// class name.
+std::string GenerateToolTip(std::string_view classNameText, std::string_view folder);
+
 // ---- Keys ----
 
-enum class EKey { Enter, Escape, Letter, Other };
+enum class EKey { Enter, Escape, Letter, Other, F1 };
 
 // Where the keyboard focus is when a key is pressed.
 enum class EFocus { Edit, PageControl, Button, Elsewhere };
@@ -88,13 +96,15 @@ enum class EKeyAction {
     FocusClassName,
     FocusAncestor,
     FocusTemplateChar,
+    OpenGuide,  // the guide installed with the program
 };
 
 // What a key does in the main window: Enter presses Generate from an edit
 // or the page control while Generate is enabled, and the focused button on
 // a button, only with no Shift, Ctrl or Alt held; Escape does nothing;
 // Alt with C, A or T moves to its edit from anywhere, and on a button the
-// plain letter does the same.
+// plain letter does the same; F1 with none of them opens the guide from
+// anywhere.
 EKeyAction DecideKey(const TKeyPress& key, EFocus focus, bool generateEnabled);
 
 }  // namespace form

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -11,12 +12,9 @@ std::filesystem::path PathOf(const std::string& name) {
     return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
-}  // namespace
-
-std::optional<std::string> EnterStartFolder(const std::vector<std::string>& args) {
+// Enters the one folder of `folders`, if any.
+std::optional<std::string> EnterFolder(const std::vector<std::string>& folders) {
     namespace fs = std::filesystem;
-    std::vector<std::string> folders = args;
-    if (!folders.empty() && folders.front() == "--") folders.erase(folders.begin());
     if (folders.empty()) return std::nullopt;
     if (folders.size() > 1)
         return "Start Morvane with one folder at most; it was given " + std::to_string(folders.size());
@@ -33,6 +31,25 @@ std::optional<std::string> EnterStartFolder(const std::vector<std::string>& args
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> EnterStartFolder(const std::vector<std::string>& args) {
+    std::vector<std::string> folders = args;
+    if (!folders.empty() && folders.front() == "--") folders.erase(folders.begin());
+    return EnterFolder(folders);
+}
+
 std::optional<std::string> EnterStartFolder(int argc, char** argv) {
     return EnterStartFolder(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+}
+
+TFolderStart SettleStartFolder(const form::TWindowStart& start, const TChooseFolder& choose) {
+    std::vector<std::string> folders = start.Folders;
+    if (folders.empty() && start.ChooseFolder) {
+        std::optional<std::string> chosen = choose();
+        if (!chosen) return {EFolderStart::Cancelled, {}};
+        folders.push_back(std::move(*chosen));
+    }
+    if (std::optional<std::string> error = EnterFolder(folders)) return {EFolderStart::Refused, std::move(*error)};
+    return {};
 }

@@ -36,6 +36,13 @@ TEST(FormRules, ErrorAndHelpTexts) {
     EXPECT_EQ(form::HelpText("the Morvane guide"), "Please read the article on the Morvane guide for more help!");
 }
 
+TEST(FormRules, GenerateToolTipNamesTheFilesAndTheFolder) {
+    EXPECT_EQ(form::GenerateToolTip("", "/home/jo"), "Writes Name.hpp and Name.cpp into /home/jo");
+    EXPECT_EQ(form::GenerateToolTip("Stack", "/home/jo/my classes"),
+              "Writes Stack.hpp and Stack.cpp into /home/jo/my classes");
+    EXPECT_EQ(form::GenerateToolTip(" ", "C:\\src"), "Writes  .hpp and  .cpp into C:\\src");
+}
+
 TEST(FormRules, TitleComesFromTheExecutableName) {
     const auto asciiLower = [](std::string_view text) {
         std::string s(text);
@@ -144,6 +151,12 @@ TEST(FormRules, KeysDoWhatTheWindowPromises) {
         {"Ctrl+A on a button", key(EKey::Letter, 'A', false, true), EFocus::Button, true, EKeyAction::PassOn},
         {"plain G on a button", key(EKey::Letter, 'G'), EFocus::Button, true, EKeyAction::PassOn},
         {"another key", key(EKey::Other), EFocus::Edit, true, EKeyAction::PassOn},
+        {"F1 in an edit", key(EKey::F1), EFocus::Edit, true, EKeyAction::OpenGuide},
+        {"F1 on a button", key(EKey::F1), EFocus::Button, false, EKeyAction::OpenGuide},
+        {"F1 with nothing focused", key(EKey::F1), EFocus::Elsewhere, false, EKeyAction::OpenGuide},
+        {"Shift+F1", key(EKey::F1, 0, true), EFocus::Edit, true, EKeyAction::PassOn},
+        {"Ctrl+F1", key(EKey::F1, 0, false, true), EFocus::PageControl, true, EKeyAction::PassOn},
+        {"Alt+F1", key(EKey::F1, 0, false, false, true), EFocus::Button, true, EKeyAction::PassOn},
     };
     for (const auto& c : cases)
         EXPECT_EQ(form::DecideKey(c.press, c.focus, c.generateEnabled), c.action) << c.what;

@@ -82,4 +82,51 @@ TEST(StartFolder, NamesBeyondAsciiAreUtf8) {
     fs::current_path(root);
 }
 
+// Without a folder, a command line that asks for the chooser has the user
+// choose; cancelling ends the start, and a chosen folder is checked like a
+// named one. A named folder wins over the chooser.
+TEST(StartFolder, TheChooserIsAskedOnlyWithoutAFolder) {
+    testfiles::TTempDir scratch;
+    const testfiles::TWorkIn in(scratch.Path());
+    const std::string root = Current();
+    fs::create_directory("chosen");
+    fs::create_directory("named");
+    struct {
+        const char* what;
+        std::vector<std::string> folders;
+        bool choose;
+        std::optional<std::string> answer;
+        int asked;
+        EFolderStart result;
+        std::string folder;
+        std::string message;
+    } cases[] = {
+        {"no folder, no chooser", {}, false, "chosen", 0, EFolderStart::Entered, root, ""},
+        {"the chooser", {}, true, root + "/chosen", 1, EFolderStart::Entered, root + "/chosen", ""},
+        {"cancelled", {}, true, std::nullopt, 1, EFolderStart::Cancelled, root, ""},
+        {"a named folder wins", {"named"}, true, "chosen", 0, EFolderStart::Entered, root + "/named", ""},
+        {"a chosen folder gone meanwhile", {}, true, root + "/gone", 1, EFolderStart::Refused, root,
+         "Cannot work in " + root + "/gone: there is no such folder"},
+        {"a named folder that cannot be used", {"gone"}, true, "chosen", 0, EFolderStart::Refused, root,
+         "Cannot work in gone: there is no such folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::current_path(root);
+        form::TWindowStart start;
+        start.Folders = c.folders;
+        start.ChooseFolder = c.choose;
+        int asked = 0;
+        const TFolderStart result = SettleStartFolder(start, [&] {
+            ++asked;
+            return c.answer;
+        });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(result.Result, c.result);
+        EXPECT_EQ(result.Message, c.message);
+        EXPECT_EQ(Current(), c.folder);
+    }
+    fs::current_path(root);
+}
+
 }  // namespace

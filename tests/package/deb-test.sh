@@ -35,6 +35,15 @@ zcat "$usr/share/doc/morvane/changelog.gz" | head -n1 | grep -q "^morvane ($vers
     fail "changelog.gz does not start with this version"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     "$usr/share/doc/morvane/copyright" || fail "copyright is not machine-readable"
+# The MIT licence (Expat, as Debian's copyright format names it), its terms
+# those of LICENSE, and the same in what software centres read.
+expect_eq "licence in copyright" "$(sed -n 's/^License: //p' "$usr/share/doc/morvane/copyright" | sort -u)" Expat
+license=$(dirname "$0")/../../LICENSE
+awk '/^License: Expat$/ { text = ""; on = 1; next } on { text = text $0 "\n" } END { printf "%s", text }' \
+    "$usr/share/doc/morvane/copyright" | sed 's/^ //; s/^\.$//' |
+    cmp -s - <(sed -n '/^Permission is hereby granted/,$p' "$license") || fail "the copyright file's terms are not LICENSE's"
+grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/"*.metainfo.xml ||
+    fail "the metainfo does not name the MIT licence"
 
 # A first run: the samples, then a class.
 mkdir "$work/classes"
@@ -60,11 +69,12 @@ expect_eq "desktop file name" "$(report_value "$work/report" desktop-file).deskt
 expect_eq "StartupWMClass" "$(sed -n 's/^StartupWMClass=//p' "$usr/share/applications/$entry")" \
     "$(report_value "$work/report" application)"
 # On an X screen, with the unpacked icons where the desktop looks for them,
-# the window takes its icon from the theme, by the entry's icon name.
+# the window shows the very picture the theme has for the entry's icon name.
 XDG_DATA_DIRS="$usr/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" WINDOW_ON_X=1 MORVANE_DRIVER_CLASS=Deque \
     run_window "$driver" "$work/report" "$usr/bin/morvane" "$work/classes"
 expect_eq "window status on X" "$window_status" 0
 [ -f "$work/classes/Deque.hpp" ] || fail "the window on X wrote no class"
-expect_eq "theme icon" "$(report_value "$work/report" icon)" \
-    "$(sed -n 's/^Icon=//p' "$usr/share/applications/$entry")"
+expect_eq "entry's icon name" "$(sed -n 's/^Icon=//p' "$usr/share/applications/$entry")" \
+    "$(report_value "$work/report" desktop-file)"
+expect_eq "the theme's icon" "$(report_value "$work/report" icon-as-theme)" yes
 finish

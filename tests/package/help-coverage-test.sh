@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Every command and option that morvane-cli's help lists is described in the
 # man page under that command, and offered by each shell's completion for
-# that command, so none of them can drift from the program.
-# Usage: help-coverage-test.sh MORVANE_CLI MAN_PAGE(.1) DATA_DIR
+# that command, so none of them can drift from the program; and the same for
+# the window's options, when the window is given.
+# Usage: help-coverage-test.sh MORVANE_CLI MAN_PAGE(.1) DATA_DIR [MORVANE WINDOW_MAN_PAGE(.1)]
 set -uo pipefail
-cli=$1 page=$2 data=$3
+cli=$1 page=$2 data=$3 window=${4:-} window_page=${5:-}
 . "$(dirname "$0")/testlib.sh"
 
 # The options a help text lists under "Options:", one name a line.
@@ -59,4 +60,21 @@ for command in $commands; do
         grep -qE -- "$flag( |\$)" <<<"$fish_lines" || fail "fish: $command lacks $option"
     done
 done
+
+# The window: each option of its help (a line "  -h, --help ...") in its man
+# page's OPTIONS and, but for the short -h and "--", in each completion.
+if [ -n "$window" ]; then
+    window_options=$("$window" --help | sed -n '/^Options:/,/^$/p' |
+        sed -n 's/^  \(-[^ ,]*\)\(, \(-[^ ]*\)\)\{0,1\} .*/\1\n\3/p' | grep -v '^$')
+    [ -n "$window_options" ] || fail "no options found in the window's help"
+    window_man=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$window_page" |
+        awk '/^\.SH OPTIONS/ { on = 1; next } on && /^\.SH / { exit } on')
+    for option in $window_options; do
+        names "$window_man" "$option" || fail "window man page: OPTIONS lacks $option"
+        [ "$option" == -h ] || [ "$option" == -- ] && continue
+        names "$(cat "$data/completions/morvane.bash")" "$option" || fail "bash: the window lacks $option"
+        names "$(cat "$data/completions/_morvane")" "$option" || fail "zsh: the window lacks $option"
+        grep -qE -- "-l ${option#--}( |\$)" "$data/completions/morvane.fish" || fail "fish: the window lacks $option"
+    done
+fi
 finish

@@ -22,11 +22,14 @@ expected="bin/Morvane
 bin/morvane -> Morvane
 bin/morvane-cli
 share/applications/$id.desktop
+share/bash-completion/completions/Morvane -> morvane
+share/bash-completion/completions/morvane
 share/bash-completion/completions/morvane-cli
 share/doc/morvane/changelog.gz
 share/doc/morvane/copyright
 share/doc/morvane/guide.html -> ../../help/C/morvane/guide.html
 share/fish/vendor_completions.d/morvane-cli.fish
+share/fish/vendor_completions.d/morvane.fish
 share/help/C/morvane/guide.html
 $(for size in 16 22 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x$size/apps/$id.png"; done)
 share/icons/hicolor/scalable/apps/$id.svg
@@ -40,6 +43,7 @@ share/morvane/templates/Morvane.c
 share/morvane/templates/Morvane.h
 share/nemo/actions/$id-here.nemo_action
 share/nemo/actions/$id.nemo_action
+share/zsh/vendor-completions/_morvane
 share/zsh/vendor-completions/_morvane-cli"
 actual=$(cd "$usr" && find . ! -type d | sed 's|^\./||' | sort | while read -r f; do
     if [ -L "$f" ]; then echo "$f -> $(readlink "$f")"; else echo "$f"; fi

@@ -42,3 +42,10 @@ run_window() {
 report_value() {
     sed -n "s/^$2: //p" "$1" | head -n1
 }
+
+# entry_command ENTRY PROGRAM: the words the desktop entry ENTRY runs when
+# started from the menu with no file, its program replaced by PROGRAM, one
+# a line.
+entry_command() {
+    sed -n 's/^Exec=//p' "$1" | head -n1 | tr ' ' '\n' | grep -v '^%[fFuU]$' | sed "1s|.*|$2|"
+}

@@ -1,14 +1,19 @@
 // Drives a real, built or installed window program from inside, for tests
 // that start the program itself. Preloaded into it (LD_PRELOAD), it runs
 // once the application object exists and then, on the program's own event
-// loop: reports and dismisses every message box; types a class name into
-// the window and presses Generate; clicks the picture and reports the
-// address it opens; and closes the window. Each finding is a line
-// "key: value" in the file named by MORVANE_DRIVER_REPORT; without that
-// variable the driver does nothing.
+// loop: reports and dismisses every message box; answers the folder chooser
+// with the folder in MORVANE_DRIVER_CHOOSE ("cancel", or unset, cancels);
+// types a class name into the window and presses Generate; clicks the
+// picture and reports the address it opens; and closes the window. Each
+// finding is a line "key: value" in the file named by MORVANE_DRIVER_REPORT;
+// without that variable the driver does nothing.
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -58,6 +63,12 @@ private:
             else box->reject();
             return;
         }
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* chooser = qobject_cast<QFileDialog*>(widget);
+            if (!chooser || !chooser->isVisible()) continue;
+            Answer(chooser);
+            return;
+        }
         if (driven_) return;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->objectName() == "TForm1" && window->isVisible()) {
@@ -70,11 +81,41 @@ private:
         }
     }
 
+    // Types the folder into the chooser's name field and chooses it, or
+    // cancels.
+    void Answer(QFileDialog* chooser) {
+        Report("chooser", chooser->windowTitle());
+        Report("chooser-start", chooser->directory().absolutePath());
+        const QString folder = qEnvironmentVariable("MORVANE_DRIVER_CHOOSE", "cancel");
+        auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = chooser->findChild<QDialogButtonBox*>("buttonBox");
+        if (folder == "cancel" || !name || !buttons) {
+            chooser->reject();
+            return;
+        }
+        name->setText(folder);
+        buttons->button(QDialogButtonBox::Open)->click();
+    }
+
+    // Whether the window shows the icon theme's picture for the desktop
+    // entry's icon name, at every size it carries.
+    static QString SameAsTheme(const QIcon& icon) {
+        const QIcon theme = QIcon::fromTheme(QGuiApplication::desktopFileName());
+        if (theme.isNull() || icon.availableSizes().isEmpty()) return "no";
+        for (const QSize& size : icon.availableSizes()) {
+            const auto pixels = [size](const QIcon& i) {
+                return i.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            };
+            if (pixels(icon) != pixels(theme)) return "no";
+        }
+        return "yes";
+    }
+
     void Drive(QWidget* window) {
         Report("window", window->windowTitle());
         Report("desktop-file", QGuiApplication::desktopFileName());
         Report("application", QCoreApplication::applicationName());
-        Report("icon", QGuiApplication::windowIcon().name());
+        Report("icon-as-theme", SameAsTheme(window->windowIcon()));
         Report("folder", QDir::currentPath());
 
         auto* edit = window->findChild<QLineEdit*>("EditClass");

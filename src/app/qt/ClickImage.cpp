@@ -1,10 +1,48 @@
 #include "ClickImage.h"
 
+#include <QAccessibleWidget>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMouseEvent>
+#include <QPixmap>
+
+namespace {
+
+// What a screen reader is told: a link, pressed as the mouse clicks it.
+class TClickImageAccessible : public QAccessibleWidget {
+public:
+    explicit TClickImageAccessible(TClickImage* image) : QAccessibleWidget(image, QAccessible::Link) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& name) override {
+        if (name == pressAction()) static_cast<TClickImage*>(widget())->Click();
+    }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+    if (className == QLatin1String("TClickImage") && object && object->isWidgetType())
+        return new TClickImageAccessible(static_cast<TClickImage*>(object));
+    return nullptr;
+}
+
+}  // namespace
 
 TClickImage::TClickImage(QWidget* parent) : QLabel(parent) {
     setScaledContents(true);
     setCursor(Qt::PointingHandCursor);
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleFor);
+        return true;
+    }();
+    (void)installed;
+}
+
+void TClickImage::setPictureFile(const QString& file) {
+    pictureFile_ = file;
+    QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    setPixmap(QPixmap::fromImage(reader.read()));
 }
 
 void TClickImage::mousePressEvent(QMouseEvent* event) {

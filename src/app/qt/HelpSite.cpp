@@ -26,3 +26,7 @@ QUrl HelpAddress(const QString& configured, const QString& programDir) {
 QUrl HelpAddress() {
     return HelpAddress(QString::fromUtf8(MORVANE_HELP_URL), QCoreApplication::applicationDirPath());
 }
+
+QUrl GuideAddress() {
+    return HelpAddress(QString(), QCoreApplication::applicationDirPath());
+}

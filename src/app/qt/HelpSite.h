@@ -15,3 +15,6 @@ QUrl HelpAddress(const QString& configured, const QString& programDir);
 
 // HelpAddress for this build's setting and this program's folder.
 QUrl HelpAddress();
+
+// The guide shipped with this program, whatever address the build set.
+QUrl GuideAddress();

@@ -1,7 +1,9 @@
 #include "MainForm.h"
 
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QShowEvent>
@@ -10,8 +12,8 @@
 #include "Application.h"
 #include "FormRules.h"
 #include "HelpSite.h"
-#include "LocaleSettings.h"
 #include "MessageBox.h"
+#include "System.h"
 
 namespace {
 
@@ -57,6 +59,8 @@ form::TKeyPress KeyPress(const QKeyEvent& key) {
         press.Key = form::EKey::Enter;
     } else if (key.key() == Qt::Key_Escape) {
         press.Key = form::EKey::Escape;
+    } else if (key.key() == Qt::Key_F1) {
+        press.Key = form::EKey::F1;
     } else if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) {
         press.Key = form::EKey::Letter;
         press.Letter = static_cast<char>('A' + (key.key() - Qt::Key_A));
@@ -64,9 +68,22 @@ form::TKeyPress KeyPress(const QKeyEvent& key) {
     return press;
 }
 
+// Screen readers announce the form as a window, by its caption; a plain
+// widget would be a nameless filler to them.
+QAccessibleInterface* AccessibleForm(const QString& className, QObject* object) {
+    if (className == QLatin1String("TForm1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(AccessibleForm);
+        return true;
+    }();
+    (void)accessible;
     setFont(FormFont());
     setupUi(this);
     // A taskbar names the program's button by the icon text; the title bar
@@ -75,8 +92,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The frame's corner goes to 235, 100; the client area keeps the size the
     // controls are placed for, whatever frame the desktop draws around it.
     move(235, 100);
-    // A tab as low as the layout was drawn for, so the picture fits its page.
-    PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 18px; }"));
 
     // Enter and the plain letters on buttons are decided here before any
     // control sees them.
@@ -91,19 +106,24 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(btnCancel, &QPushButton::clicked, this, [this] { Run(&TForm1::btnCancelClick); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { Run(&TForm1::btnHelpClick); });
     connect(Image1, &TClickImage::clicked, this, [this] { Run(&TForm1::OnImageClick); });
+    // Screen readers announce the picture as a link by the site it opens.
+    Image1->setAccessibleName(HelpSiteName());
+    Image1->setAccessibleDescription(HelpAddress().toDisplayString());
 
     EditClass->setFocus();
-    ReadRegionalSettings();
+    ShowFolder();
 }
 
 void TForm1::EditClassChange() {
     btnGenerate->setEnabled(form::GenerateEnabled(Bytes(EditClass->text())));
+    ShowFolder();
 }
 
 void TForm1::btnGenerateClick() {
     Inputs.ClassName = Bytes(EditClass->text());
     Inputs.AncestorType = Bytes(EditBase->text());
     Inputs.TemplateChar = Bytes(EditTemplate->text());
+    TagEnvironment.Regional = platform::UserRegionalSettings();
     classgen::GenerateFiles(
         Inputs, [this](const std::string& message) { return AskOverwrite(message); },
         TagEnvironment);
@@ -120,6 +140,10 @@ void TForm1::btnHelpClick() {
 
 void TForm1::OnImageClick() {
     QDesktopServices::openUrl(HelpAddress());
+}
+
+void TForm1::OpenGuide() {
+    QDesktopServices::openUrl(GuideAddress());
 }
 
 bool TForm1::AskOverwrite(const std::string& message) {
@@ -151,9 +175,14 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) activateWindow();
 }
 
-void TForm1::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) ReadRegionalSettings();
-    QWidget::changeEvent(event);
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // A key no control took, with no control focused.
+    if (form::DecideKey(KeyPress(*event), form::EFocus::Elsewhere, btnGenerate->isEnabled()) ==
+        form::EKeyAction::OpenGuide) {
+        Run(&TForm1::OpenGuide);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -168,8 +197,15 @@ void TForm1::Run(THandler handler) {
     QCoreApplication::sendEvent(this, &event);
 }
 
-void TForm1::ReadRegionalSettings() {
-    TagEnvironment.Regional = RegionalSettingsFromLocale(SystemLocale());
+void TForm1::ShowFolder() {
+    // Which folder the window writes into, told where it changes nothing of
+    // the window's layout and texts: on Generate, as its tooltip and its
+    // description for screen readers.
+    const QString text = Text(form::GenerateToolTip(EditClass->text().toStdString(),
+                                                    QDir::toNativeSeparators(QDir::currentPath()).toStdString()));
+    // Plain text even where a folder's name looks like markup.
+    btnGenerate->setToolTip(Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
+    btnGenerate->setAccessibleDescription(text);
 }
 
 bool TForm1::HandleKey(QObject* watched, const QKeyEvent& key) {
@@ -190,6 +226,7 @@ bool TForm1::HandleKey(QObject* watched, const QKeyEvent& key) {
         case form::EKeyAction::FocusClassName: EditClass->setFocus(Qt::ShortcutFocusReason); return true;
         case form::EKeyAction::FocusAncestor: EditBase->setFocus(Qt::ShortcutFocusReason); return true;
         case form::EKeyAction::FocusTemplateChar: EditTemplate->setFocus(Qt::ShortcutFocusReason); return true;
+        case form::EKeyAction::OpenGuide: Run(&TForm1::OpenGuide); return true;
     }
     return false;
 }

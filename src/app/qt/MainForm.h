@@ -1,10 +1,8 @@
 // The program's one window: three inputs, Generate, Close, Help and a picture.
 #pragma once
 
-#include <QLocale>
 #include <QWidget>
 
-#include <functional>
 #include <string>
 
 #include "ClassGen.h"
@@ -21,15 +19,15 @@ public:
     void btnCancelClick();
     void btnHelpClick();
     void OnImageClick();
+    // F1, from anywhere in the window: the guide installed with the program.
+    void OpenGuide();
 
     // The inputs of the last generation; HasBase is kept between commands.
     classgen::TTemplateInputs Inputs;
 
-    // The clock and the regional settings in force for "date" and "time".
+    // The clock and the regional settings for "date" and "time"; the
+    // settings are read from the locale anew at each generation.
     classgen::TTagEnvironment TagEnvironment;
-
-    // Where the regional settings come from; tests put a fixed locale here.
-    std::function<QLocale()> SystemLocale = [] { return QLocale::system(); };
 
     // The overwrite question; true only for "&Yes".
     bool AskOverwrite(const std::string& message);
@@ -37,7 +35,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -47,7 +45,7 @@ private:
     // reaches the application's error display without crossing Qt's
     // signal machinery.
     void Run(THandler handler);
-    void ReadRegionalSettings();
+    void ShowFolder();
     bool HandleKey(QObject* watched, const QKeyEvent& key);
     void ResizePageControl();
 };

@@ -60,6 +60,8 @@ form::TKeyPress KeyPress(const MSG& message) {
         press.Key = form::EKey::Enter;
     } else if (message.wParam == VK_ESCAPE) {
         press.Key = form::EKey::Escape;
+    } else if (message.wParam == VK_F1) {
+        press.Key = form::EKey::F1;
     } else if (message.wParam >= 'A' && message.wParam <= 'Z') {
         press.Key = form::EKey::Letter;
         press.Letter = static_cast<char>(message.wParam);
@@ -326,6 +328,10 @@ void TForm1::OnImageClick() {
     OpenAddress(HelpAddress());
 }
 
+void TForm1::OpenGuide() {
+    OpenAddress(platform::ProgramFolder() + "\\guide.html");
+}
+
 bool TForm1::AskOverwrite(const std::string& message) {
     return boxes::Confirm(handle_, win32::FromAnsi(message));
 }
@@ -413,6 +419,7 @@ bool TForm1::PreTranslate(MSG& message) {
         case form::EKeyAction::FocusClassName: MoveFocus(EControl::EditClass); break;
         case form::EKeyAction::FocusAncestor: MoveFocus(EControl::EditBase); break;
         case form::EKeyAction::FocusTemplateChar: MoveFocus(EControl::EditTemplate); break;
+        case form::EKeyAction::OpenGuide: Run(&TForm1::OpenGuide); break;
     }
     // An Alt combination still reaches the system (without becoming a
     // character), so that letting Alt go does not open the window menu.

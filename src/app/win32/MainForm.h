@@ -38,6 +38,8 @@ public:
     void btnCancelClick();
     void btnHelpClick();
     void OnImageClick();
+    // F1: the guide beside the program, whatever address the picture opens.
+    void OpenGuide();
 
     // The inputs of the last generation; HasBase is kept between commands.
     classgen::TTemplateInputs Inputs;

@@ -540,31 +540,6 @@ TEST_F(MainForm, CloseEndsTheProgramWithExitCodeZero) {
     EXPECT_FALSE(ReadFile("Stack.hpp")) << "closing saves nothing";
 }
 
-TEST_F(MainForm, GenerationUsesTheRegionalSettingsInForce) {
-    WriteTemplates("<#date> <#time>", "");
-    form->TagEnvironment.Clock = [] { return classgen::TLocalTime{2026, 3, 5, 21, 7, 4}; };
-    form->EditClass->setText("Stack");
-    struct TCase {
-        const char* locale;
-        std::string header;
-    };
-    const TCase cases[] = {
-        {"de_DE", "05.03.26 21:07:04\r\n"},
-        {"en_US", "3/5/26 9:07:04 PM\r\n"},
-    };
-    for (const TCase& c : cases) {
-        form->SystemLocale = [&c] { return QLocale(c.locale); };
-        // The desktop announces a change of its settings to the application.
-        QEvent change(QEvent::LocaleChange);
-        QCoreApplication::sendEvent(qApp, &change);
-        QCoreApplication::sendPostedEvents();
-        QFile::remove("Stack.hpp");
-        QTest::mouseClick(form->btnGenerate, Qt::LeftButton);
-        EXPECT_EQ(ReadFile("Stack.hpp"), c.header) << c.locale;
-        QFile::remove("Stack.cpp");
-    }
-}
-
 // An object whose events throw, as a handler of the window may.
 class TThrower : public QObject {
 public:

@@ -1,6 +1,7 @@
 // The window's keyboard, through the system's input queue: Generate's state
 // as the class name changes, Enter, Escape, the access letters, Tab and
 // which button is the default.
+#include "System.h"
 #include "Text.h"
 #include "WindowTest.h"
 
@@ -234,6 +235,22 @@ TEST_F(Keys, TheFocusComesBackWhereItWasAfterTheWindowWasInactive) {
     Type(L"X");
     Pump();
     EXPECT_EQ(Text(EControl::EditTemplate), L"TX");
+}
+
+TEST_F(Keys, F1OpensTheGuideFromAnywhereButNotWithAModifier) {
+    for (EControl at : {EControl::EditClass, EControl::PageControl1, EControl::btnHelp}) {
+        opened.clear();
+        Focus(at);
+        Press(VK_F1);
+        Pump();
+        EXPECT_EQ(opened, (std::vector<std::string>{platform::ProgramFolder() + "\\guide.html"}))
+            << layout::Spec(at).Name;
+    }
+    opened.clear();
+    Focus(EControl::EditClass);
+    Press(VK_F1, {VK_SHIFT});
+    Pump();
+    EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace
