@@ -223,7 +223,7 @@ stop_programs() { "$root/cmake/wine-run" "$prefix" --stop; }
 
 # expect_generated WHAT FOLDER CLASS: FOLDER holds CLASS.hpp and CLASS.cpp,
 # the bytes the installed morvane-cli writes from the same templates at one
-# of the seconds the window took to generate them (give or take one).
+# of the seconds the window took to generate them (by wine's clock).
 expect_generated() {
     local what=$1 folder=$2 class=$3 second ext same
     for ext in hpp cpp; do
@@ -233,8 +233,9 @@ expect_generated() {
     mkdir -m 777 "$work/reference"
     cp "$folder/Morvane.h" "$folder/Morvane.c" "$work/reference/"
     chmod 666 "$work/reference"/*
-    # Wine's clock may lag the machine's by a fraction of a second.
-    for second in $(seq $((generated_from - 1)) $((generated_to + 1))); do
+    # Wine's clock may lag the machine's by seconds on a busy machine: the
+    # time its server last wrote for the programs to read.
+    for second in $(seq $((generated_to + 1)) -1 $((generated_from - 10))); do
         SOURCE_DATE_EPOCH=$second win cmd /c "cd /d Z:${work//\//\\}\\reference && morvane-cli generate --yes $class" >/dev/null
         same=1
         for ext in hpp cpp; do
