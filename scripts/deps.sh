@@ -29,10 +29,12 @@ MORVANE_DEB_PACKAGES=(
 )
 
 # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
-# build for it, wine to run the tests, zip for the download, and the tools
-# that drive the window on a virtual X screen.
+# build for it, wine to run the tests, zip for the download, the tools that
+# drive the windows on a virtual X screen; wixl and msitools for the
+# installer, and faketime to make it the same each time.
 MORVANE_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest wine64 zip unzip xdotool x11-utils
+  wixl msitools faketime
 )
 
 # morvane_install_missing PACKAGE...: installs those of the named packages
