@@ -68,7 +68,8 @@ key Return
 wait_file "$folder/Stack.cpp"
 after=$(date +%s)
 second=''
-for s in $(seq "$before" "$after"); do
+# Wine's clock may lag the machine's by seconds on a busy machine.
+for s in $(seq $((before - 10)) "$after"); do
     if cmp -s "$folder/Stack.hpp" <(expected_at Stack.hpp "$s") && cmp -s "$folder/Stack.cpp" <(expected_at Stack.cpp "$s"); then
         second=$s
     fi
