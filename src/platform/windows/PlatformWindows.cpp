@@ -379,6 +379,10 @@ private:
     bool reading_ = false;
 };
 
+// Standard output, a file written at its end. Only what was written here is
+// ever cut back, and only while the file holds exactly that after its old
+// bytes: another program's bytes are never cut, and a run that wrote
+// nothing touches nothing.
 class TWindowsRetractableOutput : public TRetractableOutput {
 public:
     TWindowsRetractableOutput(HANDLE out, LARGE_INTEGER start) : out_(out), start_(start) {}
@@ -386,8 +390,15 @@ public:
     void Write(std::string_view bytes) override { WriteAll(out_, bytes); }
 
     void Retract() override {
-        if (!SetFilePointerEx(out_, start_, nullptr, FILE_BEGIN) || !SetEndOfFile(out_))
-            ThrowCode(GetLastError());
+        // The handle's position counts what was written here, a write that
+        // failed halfway included.
+        LARGE_INTEGER position{}, size{}, zero{};
+        if (!SetFilePointerEx(out_, zero, &position, FILE_CURRENT)) ThrowCode(GetLastError());
+        if (position.QuadPart == start_.QuadPart) return;
+        if (!GetFileSizeEx(out_, &size)) ThrowCode(GetLastError());
+        if (size.QuadPart != position.QuadPart)
+            throw EInOutError(ERROR_BUSY, "another program changed the file meanwhile");
+        if (!SetFilePointerEx(out_, start_, nullptr, FILE_BEGIN) || !SetEndOfFile(out_)) ThrowCode(GetLastError());
     }
 
 private:
