@@ -353,6 +353,40 @@ TEST_F(GenerateOnWindows, TemplateHeldOpenForWritingCannotBeOpened) {
     EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
 }
 
+// A pipe or a device may make reading wait or give nothing: it is no
+// template where the command must not wait, and one to read as type
+// reads it where it may (expand, check).
+TEST_F(GenerateOnWindows, TemplateThatIsNoDiskFileIsReadOnlyAsAStream) {
+    const std::wstring pipeName = L"\\\\.\\pipe\\morvane-template-" + std::to_wstring(GetCurrentProcessId());
+    // Each open takes an instance of the pipe of its own.
+    const auto newInstance = [&] {
+        return CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES,
+                                4096, 4096, 0, nullptr);
+    };
+    const HANDLE first = newInstance();
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    const std::string pipePath(pipeName.begin(), pipeName.end());
+    for (const char* name : {"NUL", pipePath.c_str()}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(classgen::Platform().OpenTemplate(name), nullptr);
+    }
+    EXPECT_NE(classgen::Platform().OpenTemplateStream("Morvane.h"), nullptr);
+    const auto nul = classgen::Platform().OpenTemplateStream("NUL");
+    ASSERT_NE(nul, nullptr);
+    char byte;
+    EXPECT_EQ(nul->Read(&byte, 1), 0u);
+    const HANDLE second = newInstance();
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    const auto reader = classgen::Platform().OpenTemplateStream(pipePath);
+    ASSERT_NE(reader, nullptr);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(second, "<#x>", 4, &written, nullptr));
+    char bytes[8];
+    EXPECT_EQ(std::string(bytes, reader->Read(bytes, sizeof bytes)), "<#x>");
+    CloseHandle(second);
+    CloseHandle(first);
+}
+
 TEST_F(GenerateOnWindows, NonAsciiClassNameNamesTheFilesInUnicode) {
     const std::string name = "\xC4\x88" "elo";  // U+0108 LATIN CAPITAL LETTER C WITH CIRCUMFLEX
     EXPECT_EQ(GetACP(), 65001u) << "the manifest sets the ANSI code page to UTF-8";

@@ -415,6 +415,26 @@ public:
         const HANDLE file = Win32().Create(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
                                            FILE_FLAG_SEQUENTIAL_SCAN);
         if (file == INVALID_HANDLE_VALUE) return nullptr;
+        // Reading a pipe or a device (CON, NUL, \\.\pipe\...) may wait
+        // or give nothing: no template for a command that must not wait.
+        if (GetFileType(file) != FILE_TYPE_DISK) {
+            Win32().Close(file);
+            SetLastError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+        return std::make_unique<TWindowsTemplateReader>(file);
+    }
+
+    std::unique_ptr<TTemplateReader> OpenTemplateStream(const std::string& name) override {
+        const HANDLE file = Win32().Create(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+        if (file == INVALID_HANDLE_VALUE) return nullptr;
+        // A disk file is shared for reading only, as above; a pipe or a
+        // device is read as type reads it.
+        if (GetFileType(file) == FILE_TYPE_DISK) {
+            Win32().Close(file);
+            return OpenTemplate(name);
+        }
         return std::make_unique<TWindowsTemplateReader>(file);
     }
 
