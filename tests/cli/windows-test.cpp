@@ -283,3 +283,21 @@ TEST(CliWindows, InitFindsTheSamplesBesideTheProgramInANonAsciiFolder) {
 }
 
 }  // namespace
+
+// Output held back (standard output is a pipe here) goes through a scratch
+// file in the user's folder for temporary files: when it cannot be made,
+// the message names that folder and the variable that chose it.
+TEST(CliWindows, ScratchFileErrorNamesTheFolder) {
+    TTempDir dir;
+    std::string big;  // more than is held in memory
+    while (big.size() <= (5 << 20)) big += std::string(99, 'x') + "\n";
+    WriteFile(dir.Path("t.tpl"), big);
+    const std::string missing = dir.Path() + "\\missing\\";
+    const auto r = RunCli({"expand", "t.tpl"}, {.Folder = dir.Path(), .Env = {"TMP=" + missing}});
+    EXPECT_EQ(r.Status, 1) << Describe(r);
+    EXPECT_EQ(r.Out, "");
+    // (Windows gives the folder with its doubled separators made single.)
+    const std::string start = "morvane-cli: cannot hold the output back in a temporary file: the folder C:\\";
+    const std::string end = "\\missing\\ (TMP): Invalid filename.\n";
+    EXPECT_TRUE(r.Err.starts_with(start) && r.Err.ends_with(end)) << Describe(r);
+}

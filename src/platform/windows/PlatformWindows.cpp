@@ -340,18 +340,26 @@ public:
         wchar_t folder[MAX_PATH + 1];
         const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
         if (length == 0 || length > MAX_PATH) ThrowCode(length == 0 ? GetLastError() : ERROR_BUFFER_OVERFLOW);
+        // Messages name the folder, and the variable that chose it.
+        where_ = "the folder " + platform::Narrow(folder);
+        if (GetEnvironmentVariableW(L"TMP", nullptr, 0)) where_ += " (TMP)";
+        else if (GetEnvironmentVariableW(L"TEMP", nullptr, 0)) where_ += " (TEMP)";
         const auto nextPath = [&] {
             return std::wstring(folder) + L"morvane-" + std::to_wstring(Random()) + L".tmp";
         };
         std::wstring path;
-        file_ = CreateUnderFreshName(nextPath, path, GENERIC_READ | GENERIC_WRITE, 0,
-                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+        InFolder([&] {
+            file_ = CreateUnderFreshName(nextPath, path, GENERIC_READ | GENERIC_WRITE, 0,
+                                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+        });
     }
     ~TWindowsScratchFile() override { Win32().Close(file_); }
     TWindowsScratchFile(const TWindowsScratchFile&) = delete;
     TWindowsScratchFile& operator=(const TWindowsScratchFile&) = delete;
 
-    void Write(std::string_view bytes) override { WriteAll(file_, bytes); }
+    void Write(std::string_view bytes) override {
+        InFolder([&] { WriteAll(file_, bytes); });
+    }
 
     size_t ReadBack(char* buffer, size_t count) override {
         if (!reading_ && SetFilePointer(file_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
@@ -375,7 +383,17 @@ public:
     }
 
 private:
+    template <class TCall>
+    void InFolder(TCall call) {
+        try {
+            call();
+        } catch (const EInOutError& e) {
+            throw EInOutError(e.ErrorCode(), where_ + ": " + e.what());
+        }
+    }
+
     HANDLE file_ = INVALID_HANDLE_VALUE;
+    std::string where_;  // "the folder DIR (TMP)", for messages
     bool reading_ = false;
 };
 
