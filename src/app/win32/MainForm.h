@@ -51,12 +51,16 @@ public:
 private:
     using THandler = void (TForm1::*)();
 
+    // The window procedures (MainFormMessages.cpp).
     static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleForm(UINT message, WPARAM wParam, LPARAM lParam);
     // Notifications and colours from the controls, whichever container they sit in.
     bool HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void DrawPicture(const DRAWITEMSTRUCT& item) const;
+    void PaintPanel(HWND panel) const;
 
+    // The controls from the table, and their places (MainFormBuild.cpp).
     void Build(HWND owner);
     void CreateControl(const layout::TControlSpec& spec);
     // Scales everything for `dpi`: font, icons, and the places of the controls.
@@ -65,14 +69,14 @@ private:
     void SetClientArea(int left, int top, int width, int height);
     void PlaceControls();
     void UpdatePageBackground();
-    void DrawPicture(const DRAWITEMSTRUCT& item) const;
-    void PaintPanel(HWND panel) const;
 
+    // Around the handlers (MainForm.cpp).
     // Runs a handler as the application runs every event: an error that
     // leaves it is shown in the error box, and the window goes on.
     void Run(THandler handler);
     bool AskOverwrite(const std::string& message);
 
+    // The keyboard (MainFormKeys.cpp).
     void MoveFocus(layout::EControl to);
     void Tab(bool backwards);
     void MarkDefaultButton(HWND focused);
