@@ -1,28 +1,16 @@
-// TForm1's life and its handlers: what Generate, Close, Help, the picture and
-// F1 do. The window is built in MainFormBuild.cpp; its keys are in
-// MainFormKeys.cpp, its messages in MainFormMessages.cpp.
+// TForm1's life and what its handlers (form::TFormCommands) ask of it. The
+// window is built in MainFormBuild.cpp; its keys are in MainFormKeys.cpp,
+// its messages in MainFormMessages.cpp.
 #include "MainForm.h"
 
 #include <shellapi.h>
 
 #include "Application.h"
 #include "Boxes.h"
-#include "FormRules.h"
 #include "System.h"
 #include "Text.h"
-#include "WindowConfig.h"
 
 using layout::EControl;
-
-namespace {
-
-std::string HelpAddress() {
-    const std::string configured = MORVANE_HELP_URL;
-    if (!configured.empty()) return configured;
-    return platform::ProgramFolder() + "\\guide.html";
-}
-
-}  // namespace
 
 TForm1::TForm1(HWND owner) {
     OpenAddress = [](const std::string& address) {
@@ -42,48 +30,44 @@ TForm1::~TForm1() {
         if (icon) DestroyIcon(icon);
 }
 
-
 void TForm1::Show() {
     ShowWindow(handle_, SW_SHOWNORMAL);
     SetForegroundWindow(handle_);
     SetFocus(Control(EControl::EditClass));
 }
 
-void TForm1::EditClassChange() {
-    EnableWindow(Control(EControl::btnGenerate),
-                 form::GenerateEnabled(win32::Utf8(win32::WindowText(Control(EControl::EditClass)))));
+// ---- What the handlers ask of the window ----
+
+std::string TForm1::EditText(EEdit edit) const {
+    const EControl control = edit == EEdit::ClassName  ? EControl::EditClass
+                             : edit == EEdit::Ancestor ? EControl::EditBase
+                                                       : EControl::EditTemplate;
+    return win32::Ansi(win32::WindowText(Control(control)));
 }
 
-void TForm1::btnGenerateClick() {
-    Inputs.ClassName = win32::Ansi(win32::WindowText(Control(EControl::EditClass)));
-    Inputs.AncestorType = win32::Ansi(win32::WindowText(Control(EControl::EditBase)));
-    Inputs.TemplateChar = win32::Ansi(win32::WindowText(Control(EControl::EditTemplate)));
-    // The regional settings as they stand now, read as the command line reads them.
-    classgen::TTagEnvironment environment;
-    environment.Regional = platform::UserRegionalSettings();
-    environment.Clock = Clock;
-    classgen::GenerateFiles(
-        Inputs, [this](const std::string& message) { return AskOverwrite(message); }, environment);
-}
-
-void TForm1::btnCancelClick() {
-    PostMessageW(handle_, WM_CLOSE, 0, 0);
-}
-
-void TForm1::btnHelpClick() {
-    boxes::Inform(handle_, ApplicationTitle(), win32::Wide(form::HelpText(MORVANE_SITE_NAME)), false);
-}
-
-void TForm1::OnImageClick() {
-    OpenAddress(HelpAddress());
-}
-
-void TForm1::OpenGuide() {
-    OpenAddress(platform::ProgramFolder() + "\\guide.html");
+void TForm1::ShowGenerate(bool enabled) {
+    EnableWindow(Control(EControl::btnGenerate), enabled);
 }
 
 bool TForm1::AskOverwrite(const std::string& message) {
     return boxes::Confirm(handle_, win32::FromAnsi(message));
+}
+
+void TForm1::Inform(const std::string& text) {
+    boxes::Inform(handle_, ApplicationTitle(), win32::Wide(text), false);
+}
+
+void TForm1::OpenWebAddress(const std::string& address) {
+    OpenAddress(address);
+}
+
+void TForm1::OpenGuideFile() {
+    // The guide is shipped beside the program.
+    OpenAddress(platform::ProgramFolder() + "\\guide.html");
+}
+
+void TForm1::CloseWindow() {
+    PostMessageW(handle_, WM_CLOSE, 0, 0);
 }
 
 void TForm1::Run(THandler handler) {

@@ -1,6 +1,6 @@
-// The fixture the window's tests share: templates in a scratch current
-// folder, the window shown and active, keys given to whatever has the focus,
-// and a failure for any message box a case did not expect.
+// The fixtures the window's tests share: the window shown and active in a
+// scratch current folder, templates to generate from, keys given to whatever
+// has the focus, and a failure for any message box a case did not expect.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,12 +14,11 @@
 #include "MainForm.h"
 #include "WindowTest.h"
 
-class MainForm : public ::testing::Test {
+// The window shown and active in a scratch current folder, failing a case
+// for any message box it did not expect.
+class TShownForm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        WriteTemplates("class <#class> <#publicbase>{};", "<#include> <#base> <#templatechar>");
-        ShowForm();
-    }
+    void SetUp() override { ShowForm(); }
 
     void ShowForm() {
         form = std::make_unique<TForm1>();
@@ -30,6 +29,19 @@ protected:
     void TearDown() override {
         for (const TBoxSeen& box : unexpected.Seen)
             ADD_FAILURE() << "unexpected message box: " << box.Text.toStdString();
+    }
+
+    TScratchFolder folder;
+    TBoxAnswerer unexpected;  // boxes no answerer of the test expects
+    std::unique_ptr<TForm1> form;
+};
+
+// The same with templates to generate from, and the keyboard.
+class MainForm : public TShownForm {
+protected:
+    void SetUp() override {
+        WriteTemplates("class <#class> <#publicbase>{};", "<#include> <#base> <#templatechar>");
+        ShowForm();
     }
 
     static void WriteTemplates(const std::string& header, const std::string& implementation) {
@@ -63,8 +75,4 @@ protected:
     static std::string Name(const QWidget* widget) {
         return widget ? widget->objectName().toStdString() : "nothing";
     }
-
-    TScratchFolder folder;
-    TBoxAnswerer unexpected;  // boxes no answerer of the test expects
-    std::unique_ptr<TForm1> form;
 };
