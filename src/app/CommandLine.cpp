@@ -1,3 +1,5 @@
+// The window program's command line read, with its --help and --version
+// texts, as CommandLine.h describes it.
 #include "CommandLine.h"
 
 #include <cerrno>

@@ -1,8 +1,11 @@
+// The window's rules: Generate's state, the boxes' texts, help, the title,
+// the labels' places, wrapping and the keys, as FormRules.h describes them.
 #include "FormRules.h"
 
 #include <algorithm>
 
 #include "Errors.h"
+#include "HelpSettings.h"
 
 namespace form {
 
@@ -16,6 +19,14 @@ std::string ErrorText(std::string_view message) {
 
 std::string HelpText(std::string_view siteName) {
     return "Please read the article on " + std::string(siteName) + " for more help!";
+}
+
+std::string HelpSiteName() {
+    return MORVANE_SITE_NAME;
+}
+
+std::string ConfiguredHelpAddress() {
+    return MORVANE_HELP_URL;
 }
 
 std::string GenerateToolTip(std::string_view classNameText, std::string_view folder) {

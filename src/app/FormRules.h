@@ -35,6 +35,13 @@ std::string ErrorText(std::string_view message);
 // The Help message, naming the web site that has the article.
 std::string HelpText(std::string_view siteName);
 
+// The web site the Help message names, as the build set it.
+std::string HelpSiteName();
+
+// The web address the build set for the picture; empty when it set none,
+// and the picture opens the guide shipped with the program.
+std::string ConfiguredHelpAddress();
+
 // Lower-cases a UTF-8 text; each toolkit brings its own, which knows more
 // than ASCII.
 using TLowerCase = std::function<std::string(std::string_view)>;

@@ -1,3 +1,5 @@
+// Entering the folder the window works in, or asking for one when the menu
+// started it, as StartFolder.h describes it.
 #include "StartFolder.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// The Qt application object: the title from the executable's name, the
+// options that are Qt's, the icon, and the error box for what a handler throws.
 #include "Application.h"
 
 #include "FormRules.h"

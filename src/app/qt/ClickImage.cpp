@@ -1,3 +1,4 @@
+// The picture that reports a click, and what screen readers are told of it.
 #include "ClickImage.h"
 
 #include <QAccessibleWidget>

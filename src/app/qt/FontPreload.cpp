@@ -1,3 +1,4 @@
+// Reading the font configuration early, on a thread of its own.
 #include "FontPreload.h"
 
 #include <fontconfig/fontconfig.h>

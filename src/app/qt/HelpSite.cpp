@@ -1,13 +1,16 @@
+// The help settings as Qt types, and where the guide stands on Linux: beside
+// the program in a build tree, else in the installed help folder.
 #include "HelpSite.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include "FormRules.h"
 #include "SiteConfig.h"
 
 QString HelpSiteName() {
-    return QString::fromUtf8(MORVANE_SITE_NAME);
+    return QString::fromStdString(form::HelpSiteName());
 }
 
 QUrl HelpAddress(const QString& configured, const QString& programDir) {
@@ -24,7 +27,7 @@ QUrl HelpAddress(const QString& configured, const QString& programDir) {
 }
 
 QUrl HelpAddress() {
-    return HelpAddress(QString::fromUtf8(MORVANE_HELP_URL), QCoreApplication::applicationDirPath());
+    return HelpAddress(QString::fromStdString(form::ConfiguredHelpAddress()), QCoreApplication::applicationDirPath());
 }
 
 QUrl GuideAddress() {

@@ -1,4 +1,5 @@
-// Where the Help message and the picture send the user: build settings.
+// Where the Help message and the picture send the user: the build's settings
+// (form::HelpSiteName, form::ConfiguredHelpAddress) and the guide's place.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The edit with its caption to the left, the caption kept in place by the
+// shared label rule.
 #include "LabeledEdit.h"
 
 #include <QEvent>

@@ -1,3 +1,5 @@
+// TForm1 over its .ui form: the wiring of its controls to the handlers, what
+// the handlers ask of it, and the keys it decides before any control.
 #include "MainForm.h"
 
 #include <QAccessibleWidget>
@@ -8,12 +10,12 @@
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QTabBar>
+#include <QUrl>
 
 #include "Application.h"
 #include "FormRules.h"
 #include "HelpSite.h"
 #include "MessageBox.h"
-#include "System.h"
 
 namespace {
 
@@ -114,36 +116,32 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ShowFolder();
 }
 
-void TForm1::EditClassChange() {
-    btnGenerate->setEnabled(form::GenerateEnabled(Bytes(EditClass->text())));
-    ShowFolder();
+std::string TForm1::EditText(EEdit edit) const {
+    const QLineEdit* control = edit == EEdit::ClassName  ? EditClass
+                               : edit == EEdit::Ancestor ? EditBase
+                                                         : EditTemplate;
+    return Bytes(control->text());
 }
 
-void TForm1::btnGenerateClick() {
-    Inputs.ClassName = Bytes(EditClass->text());
-    Inputs.AncestorType = Bytes(EditBase->text());
-    Inputs.TemplateChar = Bytes(EditTemplate->text());
-    TagEnvironment.Regional = platform::UserRegionalSettings();
-    classgen::GenerateFiles(
-        Inputs, [this](const std::string& message) { return AskOverwrite(message); },
-        TagEnvironment);
+void TForm1::ShowGenerate(bool enabled) {
+    btnGenerate->setEnabled(enabled);
+    ShowFolder();  // the tooltip names the class
 }
 
-void TForm1::btnCancelClick() {
-    close();
+void TForm1::Inform(const std::string& text) {
+    TMessageBox::Inform(QMessageBox::NoIcon, ApplicationTitle(), QString::fromStdString(text), this);
 }
 
-void TForm1::btnHelpClick() {
-    TMessageBox::Inform(QMessageBox::NoIcon, ApplicationTitle(),
-                        QString::fromStdString(form::HelpText(HelpSiteName().toStdString())), this);
+void TForm1::OpenWebAddress(const std::string& address) {
+    QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(address)));
 }
 
-void TForm1::OnImageClick() {
-    QDesktopServices::openUrl(HelpAddress());
-}
-
-void TForm1::OpenGuide() {
+void TForm1::OpenGuideFile() {
     QDesktopServices::openUrl(GuideAddress());
+}
+
+void TForm1::CloseWindow() {
+    close();
 }
 
 bool TForm1::AskOverwrite(const std::string& message) {

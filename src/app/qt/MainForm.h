@@ -1,38 +1,29 @@
-// The program's one window: three inputs, Generate, Close, Help and a picture.
+// The program's one window: three inputs, Generate, Close, Help and a picture,
+// laid out in MainForm.ui; its handlers are form::TFormCommands.
 #pragma once
 
 #include <QWidget>
 
 #include <string>
 
-#include "ClassGen.h"
+#include "FormCommands.h"
 #include "ui_MainForm.h"
 
-class TForm1 : public QWidget, public Ui::TForm1 {
+class TForm1 : public QWidget, public Ui::TForm1, public form::TFormCommands {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    // Handlers, one per control event.
-    void EditClassChange();
-    void btnGenerateClick();
-    void btnCancelClick();
-    void btnHelpClick();
-    void OnImageClick();
-    // F1, from anywhere in the window: the guide installed with the program.
-    void OpenGuide();
-
-    // The inputs of the last generation; HasBase is kept between commands.
-    classgen::TTemplateInputs Inputs;
-
-    // The clock and the regional settings for "date" and "time"; the
-    // settings are read from the locale anew at each generation.
-    classgen::TTagEnvironment TagEnvironment;
-
-    // The overwrite question; true only for "&Yes".
-    bool AskOverwrite(const std::string& message);
-
 protected:
+    // What the handlers ask of the window.
+    std::string EditText(EEdit edit) const override;
+    void ShowGenerate(bool enabled) override;
+    bool AskOverwrite(const std::string& message) override;
+    void Inform(const std::string& text) override;
+    void OpenWebAddress(const std::string& address) override;
+    void OpenGuideFile() override;
+    void CloseWindow() override;
+
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

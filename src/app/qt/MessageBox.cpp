@@ -1,3 +1,5 @@
+// The program's message boxes in Qt: centred on the owner's screen, their
+// lines wrapped at blanks by the shared rule.
 #include "MessageBox.h"
 
 #include <QApplication>

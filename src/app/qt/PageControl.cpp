@@ -1,3 +1,4 @@
+// The page control with tabs of the height the layout was drawn for.
 #include "PageControl.h"
 
 #include <QTabBar>

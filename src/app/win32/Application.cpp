@@ -1,3 +1,5 @@
+// The Win32 application: its title, the taskbar's hidden window that owns
+// the main window, and the message loop.
 #include "Application.h"
 
 #include <stdexcept>

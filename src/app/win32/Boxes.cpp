@@ -1,3 +1,5 @@
+// The system's message boxes, renamed, centred and wrapped as Boxes.h
+// describes them.
 #include "Boxes.h"
 
 #include <cwchar>

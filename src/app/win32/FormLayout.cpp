@@ -1,3 +1,5 @@
+// The window's design as a table: each control's kind, parent, texts and
+// place at 96 DPI, and the Tab order and scaling read from it.
 #include "FormLayout.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 // The program's one window, built from the table in FormLayout: three
-// inputs, Generate, Close, Help and a picture, over the class-generation
-// core, with the keys, boxes and texts that form::FormRules decides.
+// inputs, Generate, Close, Help and a picture; its handlers are
+// form::TFormCommands, its keys, boxes and texts what form::FormRules decides.
 #pragma once
 
 #include <windows.h>
@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "ClassGen.h"
+#include "FormCommands.h"
 #include "FormLayout.h"
 
-class TForm1 {
+class TForm1 : public form::TFormCommands {
 public:
     // Builds the window, hidden, owned by `owner` (the taskbar's window).
     explicit TForm1(HWND owner);
@@ -32,31 +32,33 @@ public:
     // when the message has been used.
     bool PreTranslate(MSG& message);
 
-    // Handlers, one per control event.
-    void EditClassChange();
-    void btnGenerateClick();
-    void btnCancelClick();
-    void btnHelpClick();
-    void OnImageClick();
-    // F1: the guide beside the program, whatever address the picture opens.
-    void OpenGuide();
-
-    // The inputs of the last generation; HasBase is kept between commands.
-    classgen::TTemplateInputs Inputs;
-    // The clock that "date" and "time" read; tests fix it.
-    classgen::TClock Clock = classgen::SystemLocalTime;
-    // Opens the picture's web address; tests see the address instead.
+    // Opens the picture's web address or the guide; tests see the address
+    // instead.
     std::function<void(const std::string& address)> OpenAddress;
+
+protected:
+    // What the handlers ask of the window (MainForm.cpp).
+    std::string EditText(EEdit edit) const override;
+    void ShowGenerate(bool enabled) override;
+    bool AskOverwrite(const std::string& message) override;
+    void Inform(const std::string& text) override;
+    void OpenWebAddress(const std::string& address) override;
+    void OpenGuideFile() override;
+    void CloseWindow() override;
 
 private:
     using THandler = void (TForm1::*)();
 
+    // The window procedures (MainFormMessages.cpp).
     static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleForm(UINT message, WPARAM wParam, LPARAM lParam);
     // Notifications and colours from the controls, whichever container they sit in.
     bool HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void DrawPicture(const DRAWITEMSTRUCT& item) const;
+    void PaintPanel(HWND panel) const;
 
+    // The controls from the table, and their places (MainFormBuild.cpp).
     void Build(HWND owner);
     void CreateControl(const layout::TControlSpec& spec);
     // Scales everything for `dpi`: font, icons, and the places of the controls.
@@ -65,14 +67,13 @@ private:
     void SetClientArea(int left, int top, int width, int height);
     void PlaceControls();
     void UpdatePageBackground();
-    void DrawPicture(const DRAWITEMSTRUCT& item) const;
-    void PaintPanel(HWND panel) const;
 
     // Runs a handler as the application runs every event: an error that
-    // leaves it is shown in the error box, and the window goes on.
+    // leaves it is shown in the error box, and the window goes on
+    // (MainForm.cpp).
     void Run(THandler handler);
-    bool AskOverwrite(const std::string& message);
 
+    // The keyboard (MainFormKeys.cpp).
     void MoveFocus(layout::EControl to);
     void Tab(bool backwards);
     void MarkDefaultButton(HWND focused);

@@ -1,3 +1,4 @@
+// Conversions between the window's UTF-16 and UTF-8 or the ANSI code page.
 #include "Text.h"
 
 namespace win32 {

@@ -25,28 +25,11 @@
 
 #include "Application.h"
 #include "HelpSite.h"
-#include "MainForm.h"
-#include "WindowTest.h"
+#include "MainFormTest.h"
 
 namespace {
 
-class Desktop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form = std::make_unique<TForm1>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void TearDown() override {
-        for (const TBoxSeen& box : unexpected.Seen)
-            ADD_FAILURE() << "unexpected message box: " << box.Text.toStdString();
-    }
-
-    TScratchFolder folder;
-    TBoxAnswerer unexpected;
-    std::unique_ptr<TForm1> form;
-};
+class Desktop : public TShownForm {};
 
 // Catches what the window hands to the desktop to open, while it lives.
 class TOpened {

@@ -93,7 +93,7 @@ TEST(WindowLocales, DatesAndTimesAreMorvaneClisInEachLocale) {
         when.tm_min = 7;
         when.tm_sec = 4;
         const std::time_t epoch = timegm(&when);
-        form.TagEnvironment.Clock = [hour] { return classgen::TLocalTime{2026, 12, 15, hour, 7, 4}; };
+        form.Clock = [hour] { return classgen::TLocalTime{2026, 12, 15, hour, 7, 4}; };
         std::set<std::string> shown;
         for (const std::string& name : names) {
             SCOPED_TRACE(name + " at " + std::to_string(hour));

@@ -1,0 +1,41 @@
+// The window's handlers, as FormCommands.h describes them.
+#include "FormCommands.h"
+
+#include "System.h"
+
+namespace form {
+
+void TFormCommands::EditClassChange() {
+    ShowGenerate(GenerateEnabled(EditText(EEdit::ClassName)));
+}
+
+void TFormCommands::btnGenerateClick() {
+    Inputs.ClassName = EditText(EEdit::ClassName);
+    Inputs.AncestorType = EditText(EEdit::Ancestor);
+    Inputs.TemplateChar = EditText(EEdit::TemplateChar);
+    // The regional settings as they stand now, read as the command line reads them.
+    classgen::TTagEnvironment environment;
+    environment.Regional = platform::UserRegionalSettings();
+    environment.Clock = Clock;
+    classgen::GenerateFiles(
+        Inputs, [this](const std::string& message) { return AskOverwrite(message); }, environment);
+}
+
+void TFormCommands::btnCancelClick() {
+    CloseWindow();
+}
+
+void TFormCommands::btnHelpClick() {
+    Inform(HelpText(HelpSiteName()));
+}
+
+void TFormCommands::OnImageClick() {
+    if (HelpUrl.empty()) OpenGuideFile();
+    else OpenWebAddress(HelpUrl);
+}
+
+void TFormCommands::OpenGuide() {
+    OpenGuideFile();
+}
+
+}  // namespace form

@@ -1,0 +1,92 @@
+// The window's handlers, written once for both windows, over a window that
+// only records what it is asked to do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FormCommands.h"
+#include "TestFiles.h"
+
+namespace {
+
+class TRecordingWindow : public form::TFormCommands {
+public:
+    std::string ClassName, Ancestor, TemplateChar = "T";
+    bool Answer = false;              // to every overwrite question
+    std::vector<std::string> Asked;  // of the window, in order
+
+protected:
+    std::string EditText(EEdit edit) const override {
+        return edit == EEdit::ClassName ? ClassName : edit == EEdit::Ancestor ? Ancestor : TemplateChar;
+    }
+    void ShowGenerate(bool enabled) override { Asked.push_back(enabled ? "enable Generate" : "disable Generate"); }
+    bool AskOverwrite(const std::string& message) override {
+        Asked.push_back("ask " + message);
+        return Answer;
+    }
+    void Inform(const std::string& text) override { Asked.push_back("inform " + text); }
+    void OpenWebAddress(const std::string& address) override { Asked.push_back("open " + address); }
+    void OpenGuideFile() override { Asked.push_back("open the guide"); }
+    void CloseWindow() override { Asked.push_back("close"); }
+};
+
+using THandler = void (form::TFormCommands::*)();
+
+TEST(FormCommands, EachHandlerAsksTheWindowForItsPart) {
+    const std::string web = "https://example.org/morvane";
+    struct {
+        const char* what;
+        const char* className;
+        std::string helpUrl;
+        THandler handler;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"a class name typed", "S", "", &form::TFormCommands::EditClassChange, {"enable Generate"}},
+        {"a blank", " ", "", &form::TFormCommands::EditClassChange, {"enable Generate"}},
+        {"the class name emptied", "", "", &form::TFormCommands::EditClassChange, {"disable Generate"}},
+        {"Close", "Stack", "", &form::TFormCommands::btnCancelClick, {"close"}},
+        {"Help", "Stack", web, &form::TFormCommands::btnHelpClick,
+         {"inform Please read the article on the Morvane guide for more help!"}},
+        {"the picture, no web address set", "", "", &form::TFormCommands::OnImageClick, {"open the guide"}},
+        {"the picture, a web address set", "", web, &form::TFormCommands::OnImageClick, {"open " + web}},
+        {"F1, a web address set", "", web, &form::TFormCommands::OpenGuide, {"open the guide"}},
+    };
+    for (const auto& c : cases) {
+        TRecordingWindow window;
+        window.ClassName = c.className;
+        window.HelpUrl = c.helpUrl;
+        (window.*c.handler)();
+        EXPECT_EQ(window.Asked, c.asked) << c.what;
+    }
+}
+
+TEST(FormCommands, GenerateWritesFromTheEditsAsTheyStandAndAsksBeforeReplacing) {
+    testfiles::TTempDir dir;
+    testfiles::TWorkIn in(dir.Path());
+    testfiles::WriteFile("Morvane.h", "class <#class> <#publicbase>{};");
+    testfiles::WriteFile("Morvane.c", "<#include> <#base> <#templatechar>");
+    TRecordingWindow window;
+    window.ClassName = "Stack";
+    window.Ancestor = "List";
+    window.TemplateChar = "Item";
+
+    window.btnGenerateClick();
+    EXPECT_TRUE(window.Asked.empty());
+    EXPECT_EQ(window.Inputs.ClassName, "Stack");
+    EXPECT_EQ(window.Inputs.AncestorType, "List");
+    EXPECT_EQ(window.Inputs.TemplateChar, "Item");
+    EXPECT_TRUE(window.Inputs.HasBase);
+    EXPECT_EQ(testfiles::ReadFile("Stack.hpp"), "class TStack : public TList<Item>{};\r\n");
+    EXPECT_EQ(testfiles::ReadFile("Stack.cpp"), "Stack : TList<Item>() Item\r\n");
+
+    // Both exist now: each is asked about, and No keeps it.
+    window.Ancestor = "";
+    window.btnGenerateClick();
+    EXPECT_EQ(window.Asked, (std::vector<std::string>{"ask File Stack.hpp exists.\r\nOk to Overwrite?",
+                                                      "ask File Stack.cpp exists.\r\nOk to Overwrite?"}));
+    EXPECT_FALSE(window.Inputs.HasBase);
+    EXPECT_EQ(testfiles::ReadFile("Stack.hpp"), "class TStack : public TList<Item>{};\r\n");
+}
+
+}  // namespace
