@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Check.h"
+#include "Diagnostic.h"
+#include "DiagnosticFormat.h"
 #include "ExpandOracle.h"
-#include "Messages.h"
 #include "Reference.h"
 #include "TagParams.h"
+#include "TemplateCheck.h"
 
 namespace fuzzchecks {
 
@@ -60,7 +61,7 @@ inline std::string Params(std::string_view body) {
 // message; every diagnostic is one line, in the order of the file.
 inline std::string Check(const std::string& bytes, const std::string& path) {
     const std::string outcome = oracle::WithoutNames(oracle::ReferenceFile(path));
-    const std::vector<cli::TDiagnostic> diagnostics = cli::CheckTemplateBytes(bytes);
+    const std::vector<classgen::TDiagnostic> diagnostics = classgen::CheckTemplateBytes(bytes);
     std::vector<std::string> errors;
     size_t previous = 0;
     for (const auto& d : diagnostics) {
@@ -70,7 +71,7 @@ inline std::string Check(const std::string& bytes, const std::string& path) {
         for (size_t i = 0; i + 1 < text.size(); ++i)
             if (static_cast<unsigned char>(text[i]) < 32 && !(text[i] == '\n' && text.compare(i + 1, 2, "t:") == 0))
                 return "control byte in a diagnostic: " + text;
-        if (d.Severity == cli::ESeverity::Error) errors.push_back(d.Message);
+        if (d.Severity == classgen::ESeverity::Error) errors.push_back(d.Message);
     }
     if (outcome.rfind("text:", 0) == 0) {
         if (!errors.empty()) return "check reports an error, but the expansion succeeds: " + errors[0];
@@ -79,7 +80,7 @@ inline std::string Check(const std::string& bytes, const std::string& path) {
     if (errors.size() != 1)
         return "expansion fails with " + outcome + ", check reports " + std::to_string(errors.size()) + " errors";
     const std::string message = outcome.substr(outcome.find(':') + 1);
-    const std::string quoted = "generation fails with \"" + cli::ShowBytes(message, std::string::npos) + "\"";
+    const std::string quoted = "generation fails with \"" + classgen::ShowBytes(message, std::string::npos) + "\"";
     if (errors[0].find(quoted) == std::string::npos)
         return "expansion fails with " + outcome + ", check says " + errors[0];
     return "";

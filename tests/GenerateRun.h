@@ -3,10 +3,13 @@
 // command's outcome as its error message.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "ClassGen.h"
+#include "TestFiles.h"
 
 namespace generaterun {
 
@@ -41,5 +44,23 @@ inline std::string RunGenerate(const std::string& className = "Stack", TAsker* a
     }
     return "";
 }
+
+// A test run in a folder of its own, made the working folder, that holds
+// the two templates above.
+class TGenerateTest : public testing::Test {
+protected:
+    TGenerateTest() : work_(dir_.Path()) {
+        testfiles::WriteFile("Morvane.h", kHeaderTemplate);
+        testfiles::WriteFile("Morvane.c", kImplTemplate);
+    }
+
+    std::string Run(const std::string& className = "Stack", TAsker* asker = nullptr,
+                    const std::string& ancestor = "") {
+        return RunGenerate(className, asker, ancestor);
+    }
+
+    testfiles::TTempDir dir_;
+    testfiles::TWorkIn work_;
+};
 
 }  // namespace generaterun

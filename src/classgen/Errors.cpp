@@ -1,3 +1,4 @@
+// The error kinds' messages: I/O codes worded as the window words them.
 #include "Errors.h"
 
 #include <cerrno>

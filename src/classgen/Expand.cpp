@@ -1,3 +1,4 @@
+// The expansion engine and the expansions built on it.
 #include "Expand.h"
 
 #include <cstring>
@@ -16,6 +17,11 @@ namespace {
 // source meets its window tests, and the tags their parameter checks, in
 // the order they stand in the file. Plain text between tags is found with
 // memchr and copied in one piece.
+//
+// Kept as one class: the run bookkeeping (run_, p_, reported_) and the tag
+// scanning move the same cursor byte by byte, and a fetch of the next run
+// must save the name being read (Refill) and report the bytes taken to the
+// listener; split apart, each half would reach into the other's state.
 class TEngine {
 public:
     TEngine(TTemplateSource& src, const TTagValueFn& tagValue, TOutputSink& out,

@@ -1,3 +1,5 @@
+// The Generate command: both outputs from their templates, each replaced
+// only once its text is complete, after the overwrite question.
 #include "ClassGen.h"
 #include "Platform.h"
 

@@ -1,3 +1,4 @@
+// Regional date and time settings and how "date" and "time" render them.
 #include "Regional.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A tag's parameters: split and decoded as the expansion does, whole or
+// streamed byte by byte.
 #include "TagParams.h"
 
 #include "Errors.h"

@@ -1,3 +1,4 @@
+// The tag vocabulary and the value of each tag for one class.
 #include "ClassGen.h"
 
 namespace classgen {

@@ -1,3 +1,5 @@
+// The tag values of one run: worked out once, but the clock's tags are
+// asked anew each time.
 #include "ClassGen.h"
 
 namespace classgen {

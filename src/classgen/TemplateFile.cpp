@@ -1,3 +1,4 @@
+// Reading a template file through its 4096-byte window.
 #include "TemplateFile.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// The three commands of morvane-cli. Each returns the process exit status
-// or throws (std::exception, with the message for standard error).
+// The commands of morvane-cli, each in a file of its own (GenerateCommand.cpp
+// ...). Each returns the process exit status or throws (std::exception,
+// with the message for standard error).
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// What "date" and "time" read on the command line: the user's regional
+// settings, and the clock unless SOURCE_DATE_EPOCH pins it.
 #include "Environment.h"
 
 #include <chrono>

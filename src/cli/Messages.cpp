@@ -1,23 +1,12 @@
+// The wording of what morvane-cli prints: error lines and safely shown text.
 #include "Messages.h"
 
+#include "Diagnostic.h"
 #include "Errors.h"
 
 namespace cli {
 
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void AppendEscaped(std::string& out, unsigned char c) {
-    if (c == '\t') out += "\\t";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else {
-        out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-    }
-}
 
 // The length of the well-formed UTF-8 sequence at the start of `s` (lead
 // byte 0xC2 or above), or 0 when it is not one.
@@ -60,7 +49,8 @@ std::string ShowText(std::string_view text) {
         // U+0080..U+009F are the C1 controls (CSI among them): escaped too.
         const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
         if (n == 0 || c1) {
-            for (size_t k = 0; k < (c1 ? 2 : 1); ++k) AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
+            // Escaped as a diagnostic quotes a template's control bytes.
+            out += classgen::ShowBytes(text.substr(i, c1 ? 2 : 1));
             i += c1 ? 2 : 1;
             continue;
         }
@@ -72,19 +62,6 @@ std::string ShowText(std::string_view text) {
 
 std::string ErrorLine(std::string_view message) {
     return "morvane-cli: " + ShowText(classgen::WithFinalPeriod(message)) + "\n";
-}
-
-std::string ShowBytes(std::string_view bytes, size_t maxBytes) {
-    std::string out;
-    const size_t n = bytes.size() > maxBytes ? maxBytes : bytes.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\\') out += "\\\\";
-        else if (c >= 32 && c < 127) out += static_cast<char>(c);
-        else AppendEscaped(out, c);
-    }
-    if (n < bytes.size()) out += "...";
-    return out;
 }
 
 }  // namespace cli

@@ -18,9 +18,4 @@ std::string ShowText(std::string_view text);
 // The message is shown as ShowText shows it, whatever bytes it carries.
 std::string ErrorLine(std::string_view message);
 
-// Bytes from a template, shown safely inside a one-line diagnostic: printable
-// ASCII as it is, TAB CR LF as \t \r \n, every other byte as \xNN. Texts longer
-// than maxBytes are cut and end in "...".
-std::string ShowBytes(std::string_view bytes, size_t maxBytes = 40);
-
 }  // namespace cli

@@ -1,3 +1,4 @@
+// Where morvane-cli finds the sample templates that "init" copies.
 #include "Samples.h"
 
 #include <filesystem>

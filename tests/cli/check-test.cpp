@@ -1,18 +1,6 @@
 // morvane-cli check: compiler-style diagnostics that point at the right
 // line and column and say what the generation will do.
-#include <gtest/gtest.h>
-
-#ifndef _WIN32
-#include <sys/syscall.h>
-#endif
-
-#include "CliRun.h"
-#include "TestFiles.h"
-
-using clitest::Describe;
-using clitest::RunCli;
-using testfiles::TTempDir;
-using testfiles::WriteFile;
+#include "CliTest.h"
 
 namespace {
 
@@ -140,9 +128,7 @@ TEST(CliCheck, ReportsEachProblemAtItsLineAndColumn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TTempDir dir;
-        WriteFile(dir.Path("Morvane.h"), c.text);
-        const auto r = RunCli({"check", "Morvane.h"}, {.Folder = dir.Path()});
+        const auto r = clitest::RunOnFile("Morvane.h", c.text, {"check", "Morvane.h"});
         EXPECT_EQ(r.Status, c.status) << Describe(r);
         EXPECT_EQ(r.Out, c.out);
         EXPECT_EQ(r.Err, "");

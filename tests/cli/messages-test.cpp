@@ -1,8 +1,6 @@
-// The wording helpers: the final "." of error lines, bytes shown in
-// diagnostics, and near misses of tag names.
+// The wording of error lines: the final "." and control bytes escaped.
 #include <gtest/gtest.h>
 
-#include "Check.h"
 #include "Messages.h"
 
 namespace {
@@ -44,27 +42,6 @@ TEST(ErrorLine, ShowsControlBytesEscaped) {
         {"C:\\Users\\x", "morvane-cli: C:\\Users\\x.\n"},  // a backslash stays one
     };
     for (const auto& c : cases) EXPECT_EQ(cli::ErrorLine(c.message), c.line) << testing::PrintToString(c.message);
-}
-
-TEST(ShowBytes, KeepsDiagnosticsOnOnePrintableLine) {
-    using namespace std::string_literals;
-    EXPECT_EQ(cli::ShowBytes("a\tb\r\n\\"), "a\\tb\\r\\n\\\\");
-    EXPECT_EQ(cli::ShowBytes("\x01\x7F\xE9\0"s), "\\x01\\x7F\\xE9\\x00");
-    EXPECT_EQ(cli::ShowBytes("abcdef", 4), "abcd...");
-    EXPECT_EQ(cli::ShowBytes("abcd", 4), "abcd");
-}
-
-TEST(NearestTagName, SuggestsWithinTwoEditsIgnoringCase) {
-    struct {
-        const char* name;
-        const char* nearest;
-    } cases[] = {
-        {"Class", "class"},       {"CLASS", "class"},           {"inclde", "include"},
-        {"tempalte", "template"}, {"templatechars", "templatechar"}, {"IncludeBase", "includebase"},
-        {"basecpy", "basecopy"},  {"bdy", "body"},              {"classes", "class"},
-        {"frobnicate", ""},       {"x", ""},                    {"publicbaseclass", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(cli::NearestTagName(c.name), c.nearest) << c.name;
 }
 
 }  // namespace

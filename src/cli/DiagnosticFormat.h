@@ -1,0 +1,19 @@
+// How morvane-cli check prints a diagnostic: the compiler-style line that
+// editors parse, with the file's name shown safely.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Diagnostic.h"
+
+namespace cli {
+
+// "FILE:LINE:COLUMN: error: MESSAGE\n" lines for one diagnostic and its
+// notes; control bytes in the file name are shown escaped.
+std::string FormatDiagnostic(const std::string& fileName, const classgen::TDiagnostic& diagnostic);
+
+// A file name as diagnostics show it: control bytes escaped (\n, \x01 ...).
+std::string ShowFileName(std::string_view name);
+
+}  // namespace cli

@@ -1,0 +1,84 @@
+// morvane-cli generate: the window's Generate, its overwrite question asked
+// on the terminal.
+#include "Commands.h"
+
+#include <string>
+#include <string_view>
+
+#include "ClassGen.h"
+#include "CommandOutput.h"
+#include "Environment.h"
+#include "Messages.h"
+#include "System.h"
+
+namespace cli {
+
+namespace {
+
+// The overwrite question on the terminal: the window's message, its CR LF
+// shown as a plain line break, then a line of answer. Only y or yes agrees.
+bool AskOnTerminal(const std::string& message) {
+    std::string text;
+    for (size_t from = 0;;) {
+        const size_t crlf = message.find("\r\n", from);
+        text += ShowText(std::string_view(message).substr(from, crlf - from));  // the file's name may hold anything
+        if (crlf == std::string::npos) break;
+        text += '\n';
+        from = crlf + 2;
+    }
+    PutError(text + " [y/N] ");
+    std::string answer;
+    if (!platform::ReadTerminalLine(answer)) {
+        PutError("\n");
+        return false;
+    }
+    size_t begin = answer.find_first_not_of(" \t\r");
+    size_t end = answer.find_last_not_of(" \t\r");
+    answer = begin == std::string::npos ? "" : answer.substr(begin, end - begin + 1);
+    for (char& c : answer)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return answer == "y" || answer == "yes";
+}
+
+}  // namespace
+
+int RunGenerate(const TGenerateOptions& options) {
+    const classgen::TTagEnvironment env = TagEnvironmentFromProcess();
+    EnterFolder(options.Folder);
+
+    classgen::TTemplateInputs inputs;
+    inputs.ClassName = options.ClassName;
+    inputs.AncestorType = options.Base;
+    inputs.TemplateChar = options.TemplateChar;
+    const bool terminal = platform::StandardInputIsTerminal();
+    const auto ask = [&](const std::string& message) {
+        if (options.Yes) return true;
+        if (options.No) return false;
+        if (terminal) return AskOnTerminal(message);
+        // The question names the file; tell which one stays as it was.
+        std::string file = inputs.ClassName + ".hpp";
+        if (message != classgen::OverwriteMessage(file)) file = inputs.ClassName + ".cpp";
+        PutError(ErrorLine("kept existing " + file + " (no terminal to ask; use --yes to overwrite)"));
+        return false;
+    };
+    try {
+        classgen::GenerateFiles(inputs, ask, env);
+    } catch (const classgen::EFOpenError& e) {
+        // The message stays the window's; one line more shows a way out
+        // when there are no templates at all.
+        bool missing = false;
+        for (const char* name : kTemplateNames)
+            missing = missing || (std::string_view(e.what()).find(name) != std::string_view::npos && Absent(name));
+        if (!missing) throw;
+        // The command ends the line, ready to paste into the user's shell.
+        std::string init = "morvane-cli init";
+        if (!options.Folder.empty()) init += " -C " + platform::ShellWord(options.Folder);
+        PutError(ErrorLine(e.what()) +
+                 "morvane-cli: hint: to start from the sample templates Morvane.h and Morvane.c, run: " +
+                 ShowText(init) + "\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace cli
