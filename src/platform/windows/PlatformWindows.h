@@ -68,4 +68,7 @@ std::unique_ptr<TOutputFile> CreateOutput(const std::string& path);
 // ScratchFileWindows.cpp.
 std::unique_ptr<TScratchFile> CreateScratchFile();
 
+// StandardOutputWindows.cpp.
+std::unique_ptr<TRetractableOutput> RetractableStandardOutput();
+
 }  // namespace classgen::windows
