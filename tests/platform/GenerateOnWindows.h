@@ -13,6 +13,15 @@
 
 namespace generateonwindows {
 
+// The names the tests use, with `using namespace generateonwindows`.
+using generaterun::kHeaderTemplate;
+using generaterun::kImplTemplate;
+using generaterun::RunGenerate;
+using generaterun::TAsker;
+using testfiles::Exists;
+using testfiles::ReadFile;
+using testfiles::WriteFile;
+
 inline const std::string kNewHeader = "#include \"\"\r\nclass TStack  {};\r\n";
 
 // A handle another program might hold; closed when the test is done with it.

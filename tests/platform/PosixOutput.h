@@ -11,9 +11,20 @@
 #include <vector>
 
 #include "GenerateRun.h"
+#include "TempFileKinds.h"
 #include "TestFiles.h"
 
 namespace posixoutput {
+
+// The names the tests use, with `using namespace posixoutput`.
+using testfiles::AsNobody;
+using testfiles::Entries;
+using testfiles::ETempFiles;
+using testfiles::Exists;
+using testfiles::InChild;
+using testfiles::ReadFile;
+using testfiles::TTempFiles;
+using testfiles::WriteFile;
 
 inline const std::string kHeader = "TStack\r\n";  // from the header template "<#class>"
 inline const std::string kImpl = "Stack\r\n";     // from the implementation template "<#include>"

@@ -20,22 +20,9 @@
 #include "Platform.h"
 #include "Posix.h"
 #include "PosixOutput.h"
-#include "TempFileKinds.h"
 #include "TestFiles.h"
 
-using posixoutput::Generate;
-using posixoutput::kHeader;
-using posixoutput::kImpl;
-using posixoutput::PosixOutput;
-using posixoutput::Question;
-using posixoutput::TResult;
-using testfiles::AsNobody;
-using testfiles::Entries;
-using testfiles::ETempFiles;
-using testfiles::Exists;
-using testfiles::ReadFile;
-using testfiles::TTempFiles;
-using testfiles::WriteFile;
+using namespace posixoutput;
 
 namespace fs = std::filesystem;
 

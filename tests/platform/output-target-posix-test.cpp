@@ -22,17 +22,7 @@
 #include "PosixOutput.h"
 #include "TestFiles.h"
 
-using posixoutput::Generate;
-using posixoutput::kHeader;
-using posixoutput::kImpl;
-using posixoutput::PosixOutput;
-using posixoutput::Question;
-using posixoutput::TResult;
-using testfiles::AsNobody;
-using testfiles::Entries;
-using testfiles::Exists;
-using testfiles::ReadFile;
-using testfiles::WriteFile;
+using namespace posixoutput;
 
 namespace fs = std::filesystem;
 

@@ -9,23 +9,11 @@
 #include <vector>
 
 #include "GenerateOnWindows.h"
-#include "GenerateRun.h"
-#include "Platform.h"
 #include "TestFiles.h"
-#include "Win32.h"
-
-using testfiles::ReadFile;
-using testfiles::WriteFile;
 
 namespace {
 
-using generaterun::kHeaderTemplate;
-using generaterun::kImplTemplate;
-using generaterun::RunGenerate;
-using generaterun::TAsker;
-using generateonwindows::GenerateOnWindows;
-using generateonwindows::kNewHeader;
-using generateonwindows::THeld;
+using namespace generateonwindows;
 
 TEST_F(GenerateOnWindows, NamesThatCannotBeFilesFailWithTheSystemsCode) {
     std::remove("Morvane.h");  // a bad name is reported before any template is read

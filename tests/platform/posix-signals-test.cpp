@@ -17,17 +17,9 @@
 #include "Platform.h"
 #include "Posix.h"
 #include "PosixOutput.h"
-#include "TempFileKinds.h"
 #include "TestFiles.h"
 
-using posixoutput::Generate;
-using posixoutput::PosixOutput;
-using testfiles::Entries;
-using testfiles::ETempFiles;
-using testfiles::InChild;
-using testfiles::ReadFile;
-using testfiles::TTempFiles;
-using testfiles::WriteFile;
+using namespace posixoutput;
 
 namespace {
 

@@ -7,23 +7,13 @@
 #include <string>
 
 #include "GenerateOnWindows.h"
-#include "GenerateRun.h"
 #include "Platform.h"
 #include "TestFiles.h"
 #include "Win32.h"
 
-using testfiles::ReadFile;
-using testfiles::WriteFile;
-
 namespace {
 
-using generaterun::kHeaderTemplate;
-using generaterun::kImplTemplate;
-using generaterun::RunGenerate;
-using generaterun::TAsker;
-using generateonwindows::GenerateOnWindows;
-using generateonwindows::kNewHeader;
-using generateonwindows::THeld;
+using namespace generateonwindows;
 
 TEST_F(GenerateOnWindows, TemplateHeldOpenForWritingCannotBeOpened) {
     WriteFile("Stack.hpp", "old header");
