@@ -31,7 +31,8 @@ mode_t CurrentUmask() {
 // output, so that not even SIGKILL leaves it behind; elsewhere it is a named
 // file. A name it has is removed when it is dropped unless Placed says the
 // name is the output's now, and by TSignalCleanup when a signal ends the
-// process.
+// process. It holds the place so that the folder stays open until the name
+// is removed and the signal cover is gone.
 class TTempFile {
 public:
     explicit TTempFile(TPlace place) : place_(std::move(place)) {
