@@ -1,7 +1,7 @@
 // The core's one seam to the operating system: reading a template and
 // replacing an output file. Each system has its own implementation in a
-// file of its own (PlatformPosix.cpp, PlatformWindows.cpp); everything above
-// this seam is the same everywhere.
+// folder of its own (src/platform/posix, src/platform/windows); everything
+// above this seam is the same everywhere.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// Translates a POSIX locale's date and time strings (nl_langinfo) into the
+// core's regional settings; plain text work, built on every system.
 #include "Langinfo.h"
 
 #include <algorithm>

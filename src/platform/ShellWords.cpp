@@ -1,3 +1,5 @@
+// Quotes a word for a POSIX shell or for cmd, so that pasted into a hint
+// it reaches the program unchanged.
 #include "ShellWords.h"
 
 namespace platform {

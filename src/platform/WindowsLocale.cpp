@@ -1,3 +1,5 @@
+// Translates the user's Windows regional formats (format pictures and
+// locale texts) into the core's regional settings; plain text work.
 #include "WindowsLocale.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The real system calls behind the Posix() table, which tests may change.
 #include "Posix.h"
 
 #include <fcntl.h>

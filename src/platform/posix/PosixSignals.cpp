@@ -1,3 +1,6 @@
+// The handler that undoes what live TSignalCleanup objects registered (a
+// temporary file, bytes in standard output) and then ends the process by
+// the same signal; the actions it replaced come back after the last one.
 #include "PosixSignals.h"
 
 #include <fcntl.h>

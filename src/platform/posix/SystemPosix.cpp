@@ -1,3 +1,5 @@
+// What the programs need of POSIX beyond the platform seam (System.h):
+// error texts, folders, the terminal, and the locale's regional formats.
 #include "System.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// What the programs need of Windows beyond the platform seam (System.h):
+// error texts, folders, the console, and the user's regional formats.
 #include "System.h"
 
 #include <windows.h>

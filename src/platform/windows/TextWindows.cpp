@@ -1,7 +1,6 @@
 // How the programs' text reaches the user on Windows: a console is written
 // in UTF-16, whatever its code page; redirected, text for people gets CR LF
-// line ends and an expansion's bytes stay as they are. File names are bytes
-// in the ANSI code page.
+// line ends and an expansion's bytes stay as they are.
 #include <windows.h>
 
 #include <cerrno>
@@ -86,6 +85,7 @@ bool IsHelpWord(std::string_view argument) { return argument == "/?"; }
 
 std::string ShellWord(const std::string& word) { return CmdShellWord(word); }
 
+// File names are bytes in the ANSI code page.
 std::filesystem::path PathOf(const std::string& name) { return Wide(name); }
 
 std::string NameOf(const std::filesystem::path& path) { return Narrow(path.native()); }

@@ -1,3 +1,4 @@
+// The real Win32 calls behind the Win32() table, which tests may change.
 #include "Win32.h"
 
 namespace classgen {

@@ -1,13 +1,14 @@
 // The few Win32 calls the core uses for files, behind one table so tests
 // can make any of them fail on cue (a full disk, a failing flush, a file in
-// use ...). A failing entry returns what the real call returns on failure
-// and leaves its code for GetLastError.
+// use ...).
 #pragma once
 
 #include <windows.h>
 
 namespace classgen {
 
+// A failing entry returns what the real call returns on failure and leaves
+// its code for GetLastError.
 struct TWin32Ops {
     // CreateFileW without security attributes or template file.
     HANDLE (*Create)(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags);

@@ -1,3 +1,5 @@
+// Converts between the programs' bytes in the ANSI code page and Windows'
+// UTF-16, and shows text on a console in whole characters.
 #include "WindowsText.h"
 
 #include <utility>

@@ -1,66 +1,24 @@
-// The Generate command on Windows: what the native file calls do with bad
-// names, devices, folders, links, read-only and shared files, long paths, a
-// full disk, failing calls and a process that ends abruptly, and that no
-// failure changes an existing output or leaves debris.
+// How Generate's output is put in place on Windows: asked about, waited for
+// while other programs read it, left alone when they change it, kept whole by
+// every failing call, a full disk and a process that ends abruptly.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ClassGen.h"
-#include "GenerateRun.h"
-#include "Platform.h"
+#include "GenerateOnWindows.h"
 #include "TestFiles.h"
 #include "Win32.h"
 
-using testfiles::Exists;
-using testfiles::ReadFile;
-using testfiles::WriteFile;
-
 namespace {
 
-using generaterun::kHeaderTemplate;
-using generaterun::kImplTemplate;
-using generaterun::RunGenerate;
-using generaterun::TAsker;
-
-const std::string kNewHeader = "#include \"\"\r\nclass TStack  {};\r\n";
-
-// A handle another program might hold; closed when the test is done with it.
-class THeld {
-public:
-    THeld(const std::string& path, DWORD access, DWORD share)
-        : handle_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-    ~THeld() { Release(); }
-    THeld(const THeld&) = delete;
-    THeld& operator=(const THeld&) = delete;
-    bool Ok() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Release() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
-
-class GenerateOnWindows : public testing::Test {
-protected:
-    GenerateOnWindows() : work_(dir_.Path()) {
-        WriteFile("Morvane.h", kHeaderTemplate);
-        WriteFile("Morvane.c", kImplTemplate);
-    }
-
-    testfiles::TTempDir dir_;
-    testfiles::TWorkIn work_;
-};
+using namespace generateonwindows;
 
 TEST_F(GenerateOnWindows, WritesTheExpansionPlusOneLineEndAndAsksBeforeReplacing) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -84,77 +42,6 @@ TEST_F(GenerateOnWindows, WritesTheExpansionPlusOneLineEndAndAsksBeforeReplacing
     EXPECT_EQ(ReadFile("Stack.hpp"), "old header");
     EXPECT_EQ(ReadFile("Stack.cpp"), "<T> TStackT::TStack()  {}\r\n\r\n");
     EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"}));
-}
-
-TEST_F(GenerateOnWindows, NamesThatCannotBeFilesFailWithTheSystemsCode) {
-    std::remove("Morvane.h");  // a bad name is reported before any template is read
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"nodir/Stack", "Invalid filename"},
-        {"nodir\\Stack", "Invalid filename"},
-        {"a*b", "I/O error 123"},
-        {"a?b", "I/O error 123"},
-        {"a<b", "I/O error 123"},
-        {"a>b", "I/O error 123"},
-        {"a|b", "I/O error 123"},
-        {"a\"b", "I/O error 123"},
-        // On NTFS a name of another file's stream, under wine a file of that name.
-        {"Stack:evil", "I/O error 123"},
-    };
-    for (const auto& [name, message] : cases) {
-        TAsker asker;
-        EXPECT_EQ(RunGenerate(name, &asker), message) << name;
-        EXPECT_TRUE(asker.asked.empty()) << name;
-    }
-    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Morvane.c"});
-}
-
-// A device's name opens the device, in any folder and with any extension:
-// it is no file to replace, so no question is asked.
-TEST_F(GenerateOnWindows, DeviceNamesAreAccessDeniedWithoutAQuestion) {
-    for (const char* name : {"NUL", "nul.x", "NUL ", "Nul.", "CON", "CONIN$", "conout$", "AUX", "COM1", "COM9", "PRN",
-                             "LPT1", "sub\\nul"}) {
-        TAsker yes{{true, true}, {}};
-        EXPECT_EQ(RunGenerate(name, &yes), "File access denied") << name;
-        EXPECT_TRUE(yes.asked.empty()) << name;
-    }
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
-}
-
-TEST_F(GenerateOnWindows, FolderNamedLikeTheOutputIsAccessDeniedWithoutAQuestion) {
-    ASSERT_TRUE(CreateDirectoryA("Stack.hpp", nullptr));
-    TAsker asker;
-    EXPECT_EQ(RunGenerate("Stack", &asker), "File access denied");
-    EXPECT_TRUE(asker.asked.empty());
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
-}
-
-TEST_F(GenerateOnWindows, ReadOnlyOutputIsRefusedAndKept) {
-    WriteFile("Stack.hpp", "read-only header");
-    ASSERT_TRUE(SetFileAttributesA("Stack.hpp", FILE_ATTRIBUTE_READONLY));
-    TAsker yes{{true, true}, {}};
-    EXPECT_EQ(RunGenerate("Stack", &yes), "File access denied");
-    EXPECT_EQ(yes.asked.size(), 1u);
-    EXPECT_EQ(ReadFile("Stack.hpp"), "read-only header");
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
-}
-
-TEST_F(GenerateOnWindows, OutputHeldOpenForWritingGivesCode32AndIsKept) {
-    // However the other program shares its handle, it holds the file for writing.
-    for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
-        WriteFile("Stack.hpp", "held header");
-        {
-            THeld editor("Stack.hpp", GENERIC_WRITE, share);
-            ASSERT_TRUE(editor.Ok());
-            TAsker yes{{true, true}, {}};
-            EXPECT_EQ(RunGenerate("Stack", &yes), "I/O error 32") << share;
-        }
-        EXPECT_EQ(ReadFile("Stack.hpp"), "held header");
-        EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
-    }
-    // Once it is closed, the replacement goes through.
-    TAsker yes{{true, true}, {}};
-    EXPECT_EQ(RunGenerate("Stack", &yes), "");
-    EXPECT_EQ(ReadFile("Stack.hpp"), kNewHeader);
 }
 
 // Scanners, indexers and sync clients read files for moments, letting
@@ -263,140 +150,6 @@ TEST_F(GenerateOnWindows, RegeneratingKeepsTheFilesAttributes) {
     EXPECT_NE(GetFileAttributesA("Stack.hpp") & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(GetFileAttributesA("Stack.cpp") & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"}));
-}
-
-// Makes `link` in `folder` a symbolic link to `target` (relative to it).
-// Wine makes no Windows links; under wine the file system's own link, which
-// Windows programs see through the same way, stands in.
-bool MakeLink(const std::string& folder, const std::string& link, const std::string& target) {
-    const std::string path = folder + "\\" + link;
-    if (CreateSymbolicLinkA(path.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
-        GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return true;
-    using TUnixName = char* (*)(const wchar_t*);
-    const auto unixName = reinterpret_cast<TUnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName) return false;
-    const std::wstring wide(path.begin(), path.end());  // the test folders' names are ASCII
-    const char* unixPath = unixName(wide.c_str());
-    if (!unixPath) return false;
-    std::string command = "/bin/ln -s " + target + " " + unixPath;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    // Wine gives no handle to wait on for a program of the host system.
-    for (int tries = 0; tries < 600; ++tries) {
-        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-        Sleep(50);
-    }
-    return false;
-}
-
-// As on Linux: the link stays, and the file it leads to is replaced.
-TEST_F(GenerateOnWindows, ALinkStaysALinkAndItsTargetIsReplaced) {
-    ASSERT_TRUE(CreateDirectoryA("shared", nullptr));
-    WriteFile("shared/Real.hpp", "real header");
-    ASSERT_TRUE(MakeLink(dir_.Path(), "Stack.hpp", "shared/Real.hpp"));
-    ASSERT_EQ(ReadFile("Stack.hpp"), "real header");
-    TAsker yes{{true, true}, {}};
-    EXPECT_EQ(RunGenerate("Stack", &yes), "");
-    EXPECT_EQ(yes.asked.size(), 1u);
-    EXPECT_EQ(ReadFile("shared/Real.hpp"), kNewHeader);
-    // Still a link: what the target holds shows through it.
-    WriteFile("shared/Real.hpp", "changed");
-    EXPECT_EQ(ReadFile("Stack.hpp"), "changed");
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp", "shared"}));
-    EXPECT_EQ(testfiles::Entries(dir_.Path("shared")), std::vector<std::string>{"Real.hpp"});
-    // Removed while it leads somewhere: the library's remove_all does not
-    // take a dangling link of wine's.
-    EXPECT_TRUE(DeleteFileA("Stack.hpp"));
-}
-
-// Every output name Windows takes works, however long the temporary file's
-// name beside it: outputs of 250 and 259 characters, the most MAX_PATH
-// allows, named in full (wine, like Windows, holds a whole name to
-// MAX_PATH, a name relative to a long current folder not).
-TEST_F(GenerateOnWindows, OutputsUpToMaxPathAreWritten) {
-    char base[MAX_PATH];
-    const DWORD baseLength = GetFullPathNameA(dir_.Path().c_str(), MAX_PATH, base, nullptr);
-    ASSERT_GT(baseLength, 0u);
-    ASSERT_LT(baseLength, 200u) << base;
-    for (const size_t outputLength : {250u, 259u}) {
-        const size_t folderLength = outputLength - std::string("\\Stack.hpp").size();
-        const std::string folder = std::string(base) + "\\" + std::string(folderLength - baseLength - 1, 'f');
-        ASSERT_EQ(folder.size(), folderLength);
-        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
-        EXPECT_EQ(RunGenerate(folder + "\\Stack"), "") << outputLength;
-        EXPECT_EQ(ReadFile(folder + "\\Stack.hpp"), "#include \"\"\r\nclass T" + folder + "\\Stack  {};\r\n");
-        EXPECT_EQ(testfiles::Entries(folder), (std::vector<std::string>{"Stack.cpp", "Stack.hpp"}));
-    }
-}
-
-TEST_F(GenerateOnWindows, TemplateHeldOpenForWritingCannotBeOpened) {
-    WriteFile("Stack.hpp", "old header");
-    {
-        THeld editor("Morvane.h", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        ASSERT_TRUE(editor.Ok());
-        TAsker yes{{true, true}, {}};
-        EXPECT_EQ(RunGenerate("Stack", &yes), "Cannot open file Morvane.h");
-    }
-    EXPECT_EQ(ReadFile("Stack.hpp"), "old header");
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
-
-    // While a template is read, others may read it too, but not write it.
-    const auto reader = classgen::Platform().OpenTemplate("Morvane.h");
-    ASSERT_NE(reader, nullptr);
-    EXPECT_TRUE(THeld("Morvane.h", GENERIC_READ, FILE_SHARE_READ).Ok());
-    EXPECT_FALSE(THeld("Morvane.h", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).Ok());
-    EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
-}
-
-// A pipe or a device may make reading wait or give nothing: it is no
-// template where the command must not wait, and one to read as type
-// reads it where it may (expand, check).
-TEST_F(GenerateOnWindows, TemplateThatIsNoDiskFileIsReadOnlyAsAStream) {
-    const std::wstring pipeName = L"\\\\.\\pipe\\morvane-template-" + std::to_wstring(GetCurrentProcessId());
-    // Each open takes an instance of the pipe of its own.
-    const auto newInstance = [&] {
-        return CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES,
-                                4096, 4096, 0, nullptr);
-    };
-    const HANDLE first = newInstance();
-    ASSERT_NE(first, INVALID_HANDLE_VALUE);
-    const std::string pipePath(pipeName.begin(), pipeName.end());
-    for (const char* name : {"NUL", pipePath.c_str()}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(classgen::Platform().OpenTemplate(name), nullptr);
-    }
-    EXPECT_NE(classgen::Platform().OpenTemplateStream("Morvane.h"), nullptr);
-    const auto nul = classgen::Platform().OpenTemplateStream("NUL");
-    ASSERT_NE(nul, nullptr);
-    char byte;
-    EXPECT_EQ(nul->Read(&byte, 1), 0u);
-    const HANDLE second = newInstance();
-    ASSERT_NE(second, INVALID_HANDLE_VALUE);
-    const auto reader = classgen::Platform().OpenTemplateStream(pipePath);
-    ASSERT_NE(reader, nullptr);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(second, "<#x>", 4, &written, nullptr));
-    char bytes[8];
-    EXPECT_EQ(std::string(bytes, reader->Read(bytes, sizeof bytes)), "<#x>");
-    CloseHandle(second);
-    CloseHandle(first);
-}
-
-TEST_F(GenerateOnWindows, NonAsciiClassNameNamesTheFilesInUnicode) {
-    const std::string name = "\xC4\x88" "elo";  // U+0108 LATIN CAPITAL LETTER C WITH CIRCUMFLEX
-    EXPECT_EQ(GetACP(), 65001u) << "the manifest sets the ANSI code page to UTF-8";
-    EXPECT_EQ(RunGenerate(name), "");
-    EXPECT_EQ(ReadFile(name + ".hpp"), "#include \"\"\r\nclass T" + name + "  {};\r\n");
-    // The UTF-16 name is the one character, not its two bytes read as two.
-    EXPECT_NE(GetFileAttributesW(L"\u0108elo.hpp"), INVALID_FILE_ATTRIBUTES);
-    EXPECT_NE(GetFileAttributesW(L"\u0108elo.cpp"), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(dir_.Entries(),
-              (std::vector<std::string>{"Morvane.c", "Morvane.h", name + ".cpp", name + ".hpp"}));
 }
 
 // Makes one step of the output's replacement fail with a code while alive;
@@ -550,20 +303,6 @@ TEST(GenerateEnded, LeavesNoTemporaryFile) {
         }
     }
     if (owned) SetEnvironmentVariableA("MORVANE_ENDED_IN", nullptr);
-}
-
-TEST_F(GenerateOnWindows, ReadErrorEndsTheTemplate) {
-    auto& ops = classgen::Win32();
-    const auto saved = ops;
-    ops.Read = [](HANDLE, void*, DWORD, DWORD* read) {
-        *read = 0;
-        SetLastError(ERROR_IO_DEVICE);
-        return FALSE;
-    };
-    const std::string message = RunGenerate();
-    ops = saved;
-    EXPECT_EQ(message, "");
-    EXPECT_EQ(ReadFile("Stack.hpp"), "\r\n");
 }
 
 TEST_F(GenerateOnWindows, FullDiskKeepsTheExistingOutput) {

@@ -1,0 +1,261 @@
+// An output's new contents on POSIX: a temporary file beside the output,
+// given the old file's owner and mode, synced, and put in its place only
+// while that place still holds what was checked.
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "OutputFilePosix.h"
+#include "PlatformPosix.h"
+#include "PosixSignals.h"
+
+namespace classgen::posix {
+
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+    if (const int err = TryWriteAll(fd, bytes)) ThrowErrno(err);
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// The temporary file in the output's folder (`place`, which it holds).
+// Where the file system allows, it has no name (O_TMPFILE) until GiveName
+// links it in, complete and synced, just before it is renamed over the
+// output, so that not even SIGKILL leaves it behind; elsewhere it is a named
+// file. A name it has is removed when it is dropped unless Placed says the
+// name is the output's now, and by TSignalCleanup when a signal ends the
+// process. It holds the place so that the folder stays open until the name
+// is removed and the signal cover is gone.
+class TTempFile {
+public:
+    explicit TTempFile(TPlace place) : place_(std::move(place)) {
+        if (!OpenUnnamed()) OpenNamed();
+    }
+    ~TTempFile() {
+        if (!name_.empty()) Posix().Unlinkat(Dir(), name_.c_str(), 0);
+    }
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+
+    int Dir() const { return place_.dir.Get(); }
+    const TPlace& Place() const { return place_; }
+    int Fd() const { return fd_.Get(); }
+    const std::string& Name() const { return name_; }
+
+    void GiveName() {
+        if (name_.empty()) LinkUnnamed();
+    }
+
+    void Close() {
+        if (Posix().Close(fd_.Release()) != 0) ThrowErrno(errno);
+    }
+
+    void Placed() {
+        signals_.Untrack();
+        name_.clear();
+    }
+
+private:
+    static std::string TempName() {
+        static std::minstd_rand rng(std::random_device{}());
+        static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::string name = ".morvane-";
+        for (int i = 0; i < 8; ++i) name += kChars[rng() % (sizeof kChars - 1)];
+        return name + ".tmp";
+    }
+
+    std::string ProcPath() const { return "/proc/self/fd/" + std::to_string(fd_.Get()); }
+
+    // False when the file system (or the kernel) has no unnamed files, or
+    // /proc, through which one is linked in, is missing.
+    bool OpenUnnamed() {
+        // Readable by nobody else until it is complete.
+        const int fd = Posix().Openat(Dir(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
+            ThrowErrno(errno);
+        }
+        fd_ = TFd(fd);
+        struct stat st {};
+        if (lstat(ProcPath().c_str(), &st) == 0) return true;
+        fd_ = TFd();
+        return false;
+    }
+
+    void OpenNamed() {
+        MakeUnderFreshName([this](const char* name) {
+            // Exclusive and readable by nobody else until it is complete.
+            const int fd = Posix().Openat(Dir(), name,
+                                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+            if (fd < 0) return false;
+            fd_ = TFd(fd);
+            return true;
+        });
+    }
+
+    void LinkUnnamed() {
+        MakeUnderFreshName([this](const char* name) {
+            return Posix().Linkat(AT_FDCWD, ProcPath().c_str(), Dir(), name,
+                                  AT_SYMLINK_FOLLOW) == 0;
+        });
+    }
+
+    // Makes the temporary file's name with `make` (false and errno when it
+    // fails), trying fresh names while the one tried is taken. The name is
+    // tracked before it exists, so no moment is left uncovered.
+    template <class TMake>
+    void MakeUnderFreshName(TMake make) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = TempName();
+            signals_.Track(Dir(), name.c_str());
+            if (make(name.c_str())) {
+                name_ = name;
+                return;
+            }
+            signals_.Untrack();
+            if (errno != EEXIST) ThrowErrno(errno);
+        }
+        ThrowErrno(EEXIST);
+    }
+
+    TSignalCleanup signals_;  // first in, last out: covers the whole life
+    TPlace place_;
+    TFd fd_;
+    std::string name_;  // the temporary file's name while it has one
+};
+
+// The new contents of an output, in a TTempFile until Commit puts them in
+// the output's place.
+class TPosixOutputFile : public TOutputFile {
+public:
+    TPosixOutputFile(std::string path, TPlace place, EOutputKind kind, const struct stat* existing)
+        : temp_(std::move(place)), path_(std::move(path)), kind_(kind) {
+        if (existing) existing_ = *existing;
+    }
+
+    void Write(std::string_view bytes) override { WriteAll(temp_.Fd(), bytes); }
+
+    void Commit() override {
+        TakeOwnerAndMode();
+        if (fstat(temp_.Fd(), &made_) != 0) ThrowErrno(errno);
+        if (Posix().Fsync(temp_.Fd()) != 0) ThrowErrno(errno);
+        temp_.GiveName();
+        temp_.Close();
+        PutInPlace();
+        SyncFolder();
+    }
+
+private:
+    int Dir() const { return temp_.Dir(); }
+
+    void TakeOwnerAndMode() {
+        const int fd = temp_.Fd();
+        mode_t mode = 0666 & ~CurrentUmask();
+        if (kind_ == kExisting) {
+            // Only root can give a file away; anyone else keeps the file and
+            // may at best pass on the group.
+            if (fchown(fd, existing_.st_uid, existing_.st_gid) != 0 &&
+                fchown(fd, static_cast<uid_t>(-1), existing_.st_gid) != 0) {
+            }
+            // fchown cleared the set-user-ID and set-group-ID bits. They come
+            // back where the owner or group they stand for came along.
+            struct stat now {};
+            if (fstat(fd, &now) != 0) ThrowErrno(errno);
+            mode = existing_.st_mode & 07777;
+            if (now.st_uid != existing_.st_uid) mode &= ~S_ISUID;
+            if (now.st_gid != existing_.st_gid) mode &= ~S_ISGID;
+        }
+        if (Posix().Fchmod(fd, mode) != 0) ThrowErrno(errno);
+    }
+
+    void PutInPlace() {
+        if (kind_ == kExisting) {
+            Replace();
+        } else {
+            Create();
+            if (kind_ == kThroughLink && !LeadsTo(path_, made_)) {
+                // The link changed meanwhile: the new file is taken back.
+                struct stat st {};
+                const char* name = temp_.Place().name.c_str();
+                if (fstatat(Dir(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, made_))
+                    Posix().Unlinkat(Dir(), name, 0);
+                ThrowErrno(EACCES);
+            }
+        }
+    }
+
+    // Whether `path`, its links followed as the kernel follows them, leads
+    // to the file `st`.
+    static bool LeadsTo(const std::string& path, const struct stat& st) {
+        const TFd fd(Posix().Open(path.c_str(), O_PATH | O_CLOEXEC, 0));
+        struct stat now {};
+        return fd.Get() >= 0 && fstat(fd.Get(), &now) == 0 && SameFile(now, st);
+    }
+
+    // Replaces the very file that was checked, only while it is one, and only
+    // while the output's name, through its links, still leads there: a link
+    // turned to another file meanwhile is another program's change.
+    void Replace() {
+        const char* name = temp_.Place().name.c_str();
+        struct stat now {};
+        if (fstatat(Dir(), name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, existing_) ||
+            !LeadsTo(path_, existing_))
+            ThrowErrno(EACCES);
+        if (Posix().Renameat(Dir(), temp_.Name().c_str(), Dir(), name, 0) != 0) ThrowErrno(errno);
+        temp_.Placed();
+    }
+
+    // Puts a new output in place without ever replacing what appeared there
+    // meanwhile (a file, a link): that stays, and the run is refused.
+    void Create() {
+        const char* name = temp_.Place().name.c_str();
+        const char* tempName = temp_.Name().c_str();
+        if (Posix().Renameat(Dir(), tempName, Dir(), name, RENAME_NOREPLACE) == 0) {
+            temp_.Placed();
+            return;
+        }
+        if (errno == EEXIST) ThrowErrno(EACCES);
+        if (errno != EINVAL && errno != ENOSYS) ThrowErrno(errno);
+        // The file system cannot rename without replacing (FUSE mounts say
+        // EINVAL): a hard link is made only where nothing stands, then the
+        // temporary name goes. A system without hard links refuses.
+        if (Posix().Linkat(Dir(), tempName, Dir(), name, 0) != 0)
+            ThrowErrno(errno == EEXIST ? EACCES : errno);
+        // Should the unlink fail, the name stays tracked and TTempFile tries
+        // again when it is dropped.
+        if (Posix().Unlinkat(Dir(), tempName, 0) == 0) temp_.Placed();
+    }
+
+    // Makes the rename itself durable. The new file is already in place, so a
+    // folder that cannot be opened or does not support syncing is no failure.
+    void SyncFolder() {
+        const int fd = Posix().Openat(Dir(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (fd < 0) return;
+        const int rc = Posix().Fsync(fd);
+        const int err = errno;
+        Posix().Close(fd);
+        if (rc != 0 && err != EINVAL && err != EROFS) ThrowErrno(err);
+    }
+
+    TTempFile temp_;  // first in, last out: its signal cover spans the whole life
+    std::string path_;
+    EOutputKind kind_;
+    struct stat existing_ {};
+    struct stat made_ {};
+};
+
+}  // namespace
+
+std::unique_ptr<TOutputFile> StartOutput(std::string path, TPlace place, EOutputKind kind,
+                                         const struct stat* existing) {
+    return std::make_unique<TPosixOutputFile>(std::move(path), std::move(place), kind, existing);
+}
+
+}  // namespace classgen::posix

@@ -1,0 +1,76 @@
+// Standard output on POSIX as a TRetractableOutput: a regular file written
+// at its end, whose bytes from here are cut back on failure or a fatal signal.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "PlatformPosix.h"
+#include "PosixSignals.h"
+
+namespace classgen::posix {
+
+namespace {
+
+// Standard output, a regular file written at its end. Only what was written
+// here is ever cut back, and only while the file holds exactly that after
+// its old bytes: another program's bytes, appended or in place of ours
+// after a rotation, are never cut. A fatal signal cuts back by that rule.
+class TPosixRetractableOutput : public TRetractableOutput {
+public:
+    TPosixRetractableOutput(off_t start, bool appending) : start_(start), appending_(appending) {
+        signals_.TrackOutput(STDOUT_FILENO, start);
+    }
+
+    bool Appending() const override { return appending_; }
+
+    void Write(std::string_view bytes) override {
+        const int err = TryWriteAll(STDOUT_FILENO, bytes, [this](size_t n) {
+            written_ += static_cast<off_t>(n);
+            signals_.CountOutput(n);
+        });
+        if (err) ThrowInWords(err);
+    }
+
+    void Retract() override {
+        if (written_ == 0) return;  // nothing to take back: the file is not touched
+        struct stat st {};
+        if (fstat(STDOUT_FILENO, &st) != 0) ThrowInWords(errno);
+        if (st.st_size != start_ + written_)
+            throw EInOutError(EInOutError::FromErrno(EBUSY).ErrorCode(),
+                              "another program changed the file meanwhile");
+        if (ftruncate(STDOUT_FILENO, start_) != 0) ThrowInWords(errno);
+        written_ = 0;
+        signals_.ResetOutputCount();
+        // Writing on (without O_APPEND) continues where the file now ends.
+        if (!appending_ && lseek(STDOUT_FILENO, start_, SEEK_SET) < 0) ThrowInWords(errno);
+    }
+
+private:
+    TSignalCleanup signals_;
+    off_t start_;
+    bool appending_;
+    off_t written_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TRetractableOutput> RetractableStandardOutput() {
+    struct stat st {};
+    if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return nullptr;
+    // Written at its end: appending, or positioned there. Anywhere else a
+    // cut would lose the bytes after the position.
+    const bool appending = flags & O_APPEND;
+    if (!appending && lseek(STDOUT_FILENO, 0, SEEK_CUR) != st.st_size) return nullptr;
+    return std::make_unique<TPosixRetractableOutput>(st.st_size, appending);
+}
+
+// A template that is this file ("expand T.h >> T.h") would read the output.
+bool IsStandardOutput(const struct stat& st) {
+    struct stat out {};
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(STDOUT_FILENO, &out) == 0 &&
+           S_ISREG(out.st_mode) && SameFile(out, st);
+}
+
+}  // namespace classgen::posix

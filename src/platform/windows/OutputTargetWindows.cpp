@@ -1,0 +1,113 @@
+// Where an output goes on Windows: its whole name in the \\?\ form, no device
+// or stream, and an existing file only where it could be written in place.
+#include <utility>
+
+#include "OutputFileWindows.h"
+#include "PlatformWindows.h"
+#include "WindowsText.h"
+
+namespace classgen::windows {
+
+namespace {
+
+bool StartsWith(std::wstring_view text, std::wstring_view start) { return text.substr(0, start.size()) == start; }
+
+bool IsDrive(std::wstring_view text) {
+    return text.size() >= 2 && text[1] == L':' &&
+           ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z'));
+}
+
+// The whole name Windows opens for `path`, in the \\?\ form: the current
+// folder put in front, "/" made "\", ".", ".." and trailing dots and blanks
+// resolved, as every call does for a short name. Throws 5 for a name that
+// opens a device (NUL, CON, COM1 ..., with any extension, in any folder) and
+// 123 for a ':' after the drive (on NTFS it names a stream of another file).
+std::wstring FullName(const std::string& path) {
+    const std::wstring wide = platform::Wide(path);
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) ThrowCode(GetLastError());
+    std::wstring full(size, L'\0');
+    const DWORD n = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (n == 0 || n >= size) ThrowCode(n == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+    full.resize(n);
+    if (StartsWith(full, L"\\\\.\\")) {
+        // The device namespace: a file only where a drive follows.
+        if (!IsDrive(std::wstring_view(full).substr(4))) ThrowCode(ERROR_ACCESS_DENIED);
+        full[2] = L'?';
+    } else if (StartsWith(full, L"\\\\")) {
+        if (!StartsWith(full, L"\\\\?\\")) full = L"\\\\?\\UNC\\" + full.substr(2);
+    } else {
+        full = L"\\\\?\\" + full;
+    }
+    const size_t afterDrive = IsDrive(std::wstring_view(full).substr(4)) ? 6 : 4;
+    if (full.find(L':', afterDrive) != std::wstring::npos) ThrowCode(ERROR_INVALID_NAME);
+    return full;
+}
+
+// The real file behind an open handle (links followed), or `fallback`.
+std::wstring FinalName(HANDLE file, const std::wstring& fallback) {
+    const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (size == 0) return fallback;
+    std::wstring name(size, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(file, name.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= size) return fallback;
+    name.resize(n);
+    return name;
+}
+
+// An existing output, if it may be replaced: only what could be written in
+// place. A read-only file (refused here for every user, as Windows refuses
+// it, also where wine runs as root), a folder or a device (all three 5), or
+// a file another handle holds for writing (32) stays as it is.
+TTarget ExistingTarget(const std::wstring& full, DWORD attributes) {
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ThrowCode(ERROR_ACCESS_DENIED);
+    const HANDLE probe = Win32().Create(full.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
+    if (probe == INVALID_HANDLE_VALUE) ThrowCode(GetLastError());
+    TTarget target;
+    target.Exists = true;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool disk = GetFileType(probe) == FILE_TYPE_DISK;
+    const bool known = disk && GetFileInformationByHandle(probe, &info);
+    const DWORD code = GetLastError();
+    if (known) target.Name = FinalName(probe, full);
+    Win32().Close(probe);
+    if (!disk) ThrowCode(ERROR_ACCESS_DENIED);
+    if (!known) ThrowCode(code);
+    // What a link leads to counts, not the link.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ThrowCode(ERROR_ACCESS_DENIED);
+    target.Volume = info.dwVolumeSerialNumber;
+    target.IndexHigh = info.nFileIndexHigh;
+    target.IndexLow = info.nFileIndexLow;
+    return target;
+}
+
+}  // namespace
+
+bool OutputFileExists(const std::string& path) {
+    // A name that cannot be an output file (a device ...) is none:
+    // CreateOutput refuses it without a question.
+    std::wstring full;
+    try {
+        full = FullName(path);
+    } catch (const EInOutError&) {
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesW(full.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::unique_ptr<TOutputFile> CreateOutput(const std::string& path) {
+    const std::wstring full = FullName(path);
+    const DWORD attributes = GetFileAttributesW(full.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return StartOutput(ExistingTarget(full, attributes));
+    // A name that cannot be a file is refused here, before any template
+    // is read: 3 for a missing folder, 123 for "*" or "?".
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_NOT_FOUND) ThrowCode(code);
+    TTarget target;
+    target.Name = full;
+    return StartOutput(std::move(target));
+}
+
+}  // namespace classgen::windows
