@@ -1,3 +1,4 @@
+// What TestFiles.h declares.
 #include "TestFiles.h"
 
 #ifdef _WIN32

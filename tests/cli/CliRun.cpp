@@ -1,3 +1,4 @@
+// What CliRun.h declares.
 #include "CliRun.h"
 
 #include <fcntl.h>

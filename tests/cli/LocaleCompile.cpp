@@ -1,3 +1,4 @@
+// What LocaleCompile.h declares.
 #include "LocaleCompile.h"
 
 #include <fcntl.h>

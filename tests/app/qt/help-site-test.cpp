@@ -1,3 +1,5 @@
+// Where the Qt window finds its help: a configured web address first, then
+// the guide beside the program, then the installed one.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// The Qt labelled edit: its caption placed left of the edit by the
+// window rules, and kept there as text, font and edit change.
 #include <gtest/gtest.h>
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// The application title, taken from the executable's name.
 #include <gtest/gtest.h>
 
 #include <QString>

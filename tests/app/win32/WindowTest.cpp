@@ -1,3 +1,4 @@
+// What WindowTest.h declares.
 #include "WindowTest.h"
 
 #include <algorithm>
