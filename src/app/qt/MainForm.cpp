@@ -22,7 +22,7 @@ namespace {
 // Carries one handler call through the application's event delivery.
 class THandlerEvent : public QEvent {
 public:
-    using THandler = void (TForm1::*)();
+    using THandler = void (form::TFormCommands::*)();
     static QEvent::Type Kind() {
         static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
         return kind;
@@ -103,11 +103,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         control->installEventFilter(this);
     Panel1->installEventFilter(this);
 
-    connect(EditClass, &QLineEdit::textChanged, this, [this] { Run(&TForm1::EditClassChange); });
-    connect(btnGenerate, &QPushButton::clicked, this, [this] { Run(&TForm1::btnGenerateClick); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { Run(&TForm1::btnCancelClick); });
-    connect(btnHelp, &QPushButton::clicked, this, [this] { Run(&TForm1::btnHelpClick); });
-    connect(Image1, &TClickImage::clicked, this, [this] { Run(&TForm1::OnImageClick); });
+    connect(EditClass, &QLineEdit::textChanged, this, [this] { Run(&form::TFormCommands::EditClassChange); });
+    connect(btnGenerate, &QPushButton::clicked, this, [this] { Run(&form::TFormCommands::btnGenerateClick); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { Run(&form::TFormCommands::btnCancelClick); });
+    connect(btnHelp, &QPushButton::clicked, this, [this] { Run(&form::TFormCommands::btnHelpClick); });
+    connect(Image1, &TClickImage::clicked, this, [this] { Run(&form::TFormCommands::OnImageClick); });
     // Screen readers announce the picture as a link by the site it opens.
     Image1->setAccessibleName(HelpSiteName());
     Image1->setAccessibleDescription(HelpAddress().toDisplayString());
@@ -160,7 +160,8 @@ bool TForm1::AskOverwrite(const std::string& message) {
 
 bool TForm1::event(QEvent* event) {
     if (event->type() == THandlerEvent::Kind()) {
-        (this->*static_cast<THandlerEvent*>(event)->Handler)();
+        form::TFormCommands& commands = *this;
+        (commands.*static_cast<THandlerEvent*>(event)->Handler)();
         return true;
     }
     return QWidget::event(event);
@@ -177,7 +178,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     // A key no control took, with no control focused.
     if (form::DecideKey(KeyPress(*event), form::EFocus::Elsewhere, btnGenerate->isEnabled()) ==
         form::EKeyAction::OpenGuide) {
-        Run(&TForm1::OpenGuide);
+        Run(&form::TFormCommands::OpenGuide);
         return;
     }
     QWidget::keyPressEvent(event);
@@ -224,7 +225,7 @@ bool TForm1::HandleKey(QObject* watched, const QKeyEvent& key) {
         case form::EKeyAction::FocusClassName: EditClass->setFocus(Qt::ShortcutFocusReason); return true;
         case form::EKeyAction::FocusAncestor: EditBase->setFocus(Qt::ShortcutFocusReason); return true;
         case form::EKeyAction::FocusTemplateChar: EditTemplate->setFocus(Qt::ShortcutFocusReason); return true;
-        case form::EKeyAction::OpenGuide: Run(&TForm1::OpenGuide); return true;
+        case form::EKeyAction::OpenGuide: Run(&form::TFormCommands::OpenGuide); return true;
     }
     return false;
 }

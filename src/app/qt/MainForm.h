@@ -30,7 +30,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using THandler = void (TForm1::*)();
+    // A handler the shared commands run (a member of form::TFormCommands,
+    // called on that base, where it lives).
+    using THandler = void (form::TFormCommands::*)();
 
     // Runs a handler inside an event of its own, so an exception it throws
     // reaches the application's error display without crossing Qt's

@@ -72,7 +72,8 @@ void TForm1::CloseWindow() {
 
 void TForm1::Run(THandler handler) {
     try {
-        (this->*handler)();
+        form::TFormCommands& commands = *this;
+        (commands.*handler)();
     } catch (const std::exception& error) {
         boxes::ShowError(handle_, error.what());
     }

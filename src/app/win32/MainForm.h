@@ -47,7 +47,8 @@ protected:
     void CloseWindow() override;
 
 private:
-    using THandler = void (TForm1::*)();
+    // A handler the shared commands run, called on the base it lives in.
+    using THandler = void (form::TFormCommands::*)();
 
     // The window procedures (MainFormMessages.cpp).
     static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

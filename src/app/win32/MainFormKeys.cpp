@@ -97,7 +97,7 @@ bool TForm1::PreTranslate(MSG& message) {
     switch (form::DecideKey(press, focus, IsWindowEnabled(Control(EControl::btnGenerate)))) {
         case form::EKeyAction::PassOn: return false;
         case form::EKeyAction::Swallow: break;
-        case form::EKeyAction::PressGenerate: Run(&TForm1::btnGenerateClick); break;
+        case form::EKeyAction::PressGenerate: Run(&form::TFormCommands::btnGenerateClick); break;
         case form::EKeyAction::PressFocusedButton:
             SendMessageW(GetParent(message.hwnd), WM_COMMAND,
                          MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED), reinterpret_cast<LPARAM>(message.hwnd));
@@ -105,7 +105,7 @@ bool TForm1::PreTranslate(MSG& message) {
         case form::EKeyAction::FocusClassName: MoveFocus(EControl::EditClass); break;
         case form::EKeyAction::FocusAncestor: MoveFocus(EControl::EditBase); break;
         case form::EKeyAction::FocusTemplateChar: MoveFocus(EControl::EditTemplate); break;
-        case form::EKeyAction::OpenGuide: Run(&TForm1::OpenGuide); break;
+        case form::EKeyAction::OpenGuide: Run(&form::TFormCommands::OpenGuide); break;
     }
     // An Alt combination still reaches the system (without becoming a
     // character), so that letting Alt go does not open the window menu.

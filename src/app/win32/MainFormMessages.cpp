@@ -75,13 +75,13 @@ bool TForm1::HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             if (!from || id == EControl::Form) return false;
             switch (HIWORD(wParam)) {
                 case BN_CLICKED:  // also STN_CLICKED, which has the same code
-                    if (id == EControl::btnGenerate) Run(&TForm1::btnGenerateClick);
-                    else if (id == EControl::btnCancel) Run(&TForm1::btnCancelClick);
-                    else if (id == EControl::btnHelp) Run(&TForm1::btnHelpClick);
-                    else if (id == EControl::Image1) Run(&TForm1::OnImageClick);
+                    if (id == EControl::btnGenerate) Run(&form::TFormCommands::btnGenerateClick);
+                    else if (id == EControl::btnCancel) Run(&form::TFormCommands::btnCancelClick);
+                    else if (id == EControl::btnHelp) Run(&form::TFormCommands::btnHelpClick);
+                    else if (id == EControl::Image1) Run(&form::TFormCommands::OnImageClick);
                     break;
                 case EN_CHANGE:
-                    if (id == EControl::EditClass) Run(&TForm1::EditClassChange);
+                    if (id == EControl::EditClass) Run(&form::TFormCommands::EditClassChange);
                     break;
                 case BN_SETFOCUS:
                 case BN_KILLFOCUS:
