@@ -35,6 +35,8 @@ MORVANE_DEB_PACKAGES=(
 MORVANE_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest wine64 zip unzip xdotool x11-utils
   wixl msitools faketime
+  # msi-test waits with pgrep for the window's process to end.
+  procps
 )
 
 # morvane_install_missing PACKAGE...: installs those of the named packages

@@ -218,6 +218,17 @@ generate_in_window() {
     fail "$1: the window did not close"
     return 1
 }
+# await_exit: waits up to a minute until no Morvane.exe runs any more. A
+# window that has gone may belong to a program still ending, whose file
+# the removal could then only leave for the next reboot.
+await_exit() {
+    for _ in $(seq 120); do
+        pgrep -f 'Morvane\.exe' >/dev/null || return 0
+        sleep 0.5
+    done
+    fail "Morvane.exe still runs"
+    return 1
+}
 # stop_programs: ends every program still running in the prefix.
 stop_programs() { "$root/cmake/wine-run" "$prefix" --stop; }
 
@@ -225,7 +236,7 @@ stop_programs() { "$root/cmake/wine-run" "$prefix" --stop; }
 # the bytes the installed morvane-cli writes from the same templates at one
 # of the seconds the window took to generate them (by wine's clock).
 expect_generated() {
-    local what=$1 folder=$2 class=$3 second ext same
+    local what=$1 folder=$2 class=$3 second ext found
     for ext in hpp cpp; do
         [ -f "$folder/$class.$ext" ] || { fail "$what: $class.$ext not written in $folder"; return; }
     done
@@ -234,16 +245,17 @@ expect_generated() {
     cp "$folder/Morvane.h" "$folder/Morvane.c" "$work/reference/"
     chmod 666 "$work/reference"/*
     # Wine's clock may lag the machine's by seconds on a busy machine: the
-    # time its server last wrote for the programs to read.
-    for second in $(seq $((generated_to + 1)) -1 $((generated_from - 10))); do
-        SOURCE_DATE_EPOCH=$second win cmd /c "cd /d Z:${work//\//\\}\\reference && morvane-cli generate --yes $class" >/dev/null
-        same=1
-        for ext in hpp cpp; do
-            cmp -s "$folder/$class.$ext" "$work/reference/$class.$ext" || same=''
+    # time its server last wrote for the programs to read. Each file reads
+    # the clock when it is expanded, so the two may be a second apart.
+    for ext in hpp cpp; do
+        found=''
+        for second in $(seq $((generated_to + 1)) -1 $((generated_from - 10))); do
+            SOURCE_DATE_EPOCH=$second win cmd /c "cd /d Z:${work//\//\\}\\reference && morvane-cli generate --yes $class" >/dev/null
+            cmp -s "$folder/$class.$ext" "$work/reference/$class.$ext" && { found=1; break; }
         done
-        [ -n "$same" ] && return
+        [ -n "$found" ] ||
+            fail "$what: $class.$ext differs from morvane-cli's: $(diff "$work/reference/$class.$ext" "$folder/$class.$ext" | head -n 5)"
     done
-    fail "$what: $class.hpp and $class.cpp differ from morvane-cli's: $(diff "$work/reference/$class.hpp" "$folder/$class.hpp" | head -n 5)"
 }
 
 # --- the cases ----------------------------------------------------------
@@ -342,7 +354,7 @@ install_and_remove() {
     while IFS='|' read -r verb_class verb_folder verb_name; do
         win "Z:${work//\//\\}\\shell-verb.exe" "$verb_class" MorvaneGenerateHere "$verb_folder" >"$work/out/verb" &
         verb_pid=$!
-        generate_in_window "$verb_name" "$(unix_path "$verb_folder")" || stop_programs
+        generate_in_window "$verb_name" "$(unix_path "$verb_folder")" && await_exit || stop_programs
         wait "$verb_pid"
         expect_eq "$verb_class verb on $verb_folder: window's status" "$?" 0
         expect_generated "$verb_class verb on $verb_folder" "$(unix_path "$verb_folder")" "$verb_name"
@@ -353,7 +365,7 @@ Directory\\Background|M:\\|Deque
 EOT
     # The Start menu entry starts the window in the user's profile.
     win start "C:\\${shortcut//\//\\}"
-    generate_in_window List "$profile" || stop_programs
+    generate_in_window List "$profile" && await_exit || stop_programs
     expect_generated "Start menu entry" "$profile" List
 
     # The user adds a folder of their own to PATH after installing.

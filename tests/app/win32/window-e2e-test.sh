@@ -67,24 +67,23 @@ before=$(date +%s)
 key Return
 wait_file "$folder/Stack.cpp"
 after=$(date +%s)
-second=''
-# Wine's clock may lag the machine's by seconds on a busy machine.
-for s in $(seq $((before - 10)) "$after"); do
-    if cmp -s "$folder/Stack.hpp" <(expected_at Stack.hpp "$s") && cmp -s "$folder/Stack.cpp" <(expected_at Stack.cpp "$s"); then
-        second=$s
-    fi
-done
-if [ -z "$second" ]; then
-    fail "Stack.hpp and Stack.cpp differ from the samples"
-    diff <(expected_at Stack.hpp "$before") "$folder/Stack.hpp" >&2
-else
-    mkdir "$work/cli"
-    cp "$root/templates/Morvane.h" "$root/templates/Morvane.c" "$work/cli/"
-    (cd "$work/cli" && SOURCE_DATE_EPOCH=$second "$wine_run" "$prefix" "$cli" generate Stack --base List --template-char Item)
-    for file in Stack.hpp Stack.cpp; do
-        cmp -s "$folder/$file" "$work/cli/$file" || fail "the window's $file differs from morvane-cli's"
+# Each file reads the clock when it is expanded, so the two may be a second
+# apart on a busy machine; wine's clock may lag the machine's by seconds.
+mkdir "$work/cli"
+cp "$root/templates/Morvane.h" "$root/templates/Morvane.c" "$work/cli/"
+for file in Stack.hpp Stack.cpp; do
+    second=''
+    for s in $(seq $((before - 10)) "$after"); do
+        cmp -s "$folder/$file" <(expected_at "$file" "$s") && second=$s
     done
-fi
+    if [ -z "$second" ]; then
+        fail "$file differs from the samples"
+        diff <(expected_at "$file" "$before") "$folder/$file" >&2
+        continue
+    fi
+    (cd "$work/cli" && SOURCE_DATE_EPOCH=$second "$wine_run" "$prefix" "$cli" generate --yes Stack --base List --template-char Item)
+    cmp -s "$folder/$file" "$work/cli/$file" || fail "the window's $file differs from morvane-cli's"
+done
 [ -z "$(ls "$work/elsewhere")" ] || fail "files written where the program was started"
 
 # Both exist now: N for the header, Escape for the implementation keep them;
