@@ -56,18 +56,19 @@ TApplication::~TApplication() {
         if (icon) DestroyIcon(icon);
 }
 
-void TApplication::SetIcons() {
-    const UINT dpi = GetDpiForWindow(handle_);
+void SetWindowIcons(HWND window, int resource, UINT dpi, HICON (&icons)[2]) {
     const int sizes[2][2] = {{GetSystemMetricsForDpi(SM_CXICON, dpi), GetSystemMetricsForDpi(SM_CYICON, dpi)},
                              {GetSystemMetricsForDpi(SM_CXSMICON, dpi), GetSystemMetricsForDpi(SM_CYSMICON, dpi)}};
     for (int i = 0; i < 2; ++i) {
-        const HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAIN),
+        const HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
                                                          IMAGE_ICON, sizes[i][0], sizes[i][1], 0));
-        SendMessageW(handle_, WM_SETICON, i == 0 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-        if (icons_[i]) DestroyIcon(icons_[i]);
-        icons_[i] = icon;
+        SendMessageW(window, WM_SETICON, i == 0 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        if (icons[i]) DestroyIcon(icons[i]);
+        icons[i] = icon;
     }
 }
+
+void TApplication::SetIcons() { SetWindowIcons(handle_, IDI_MAIN, GetDpiForWindow(handle_), icons_); }
 
 void TApplication::Show(int showCommand) {
     const bool minimized = showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED ||

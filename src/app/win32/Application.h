@@ -17,6 +17,10 @@
 // The executable's file name by the title rule: "MORVANE.EXE" is "Morvane".
 const std::wstring& ApplicationTitle();
 
+// Gives `window` the icon resource `resource` at the sizes of `dpi`, big and
+// small, destroying the icons it had in `icons`.
+void SetWindowIcons(HWND window, int resource, UINT dpi, HICON (&icons)[2]);
+
 class TApplication {
 public:
     TApplication();

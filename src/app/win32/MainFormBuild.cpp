@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "Application.h"
 #include "FormRules.h"
 #include "Resources.h"
 #include "Text.h"
@@ -155,15 +156,7 @@ void TForm1::ApplyDpi(unsigned dpi) {
     if (font_) DeleteObject(font_);
     font_ = font;
 
-    const int sizes[2][2] = {{GetSystemMetricsForDpi(SM_CXICON, dpi), GetSystemMetricsForDpi(SM_CYICON, dpi)},
-                             {GetSystemMetricsForDpi(SM_CXSMICON, dpi), GetSystemMetricsForDpi(SM_CYSMICON, dpi)}};
-    for (int i = 0; i < 2; ++i) {
-        const HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_WINDOW),
-                                                         IMAGE_ICON, sizes[i][0], sizes[i][1], 0));
-        SendMessageW(handle_, WM_SETICON, i == 0 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-        if (icons_[i]) DestroyIcon(icons_[i]);
-        icons_[i] = icon;
-    }
+    SetWindowIcons(handle_, IDI_WINDOW, dpi, icons_);
     PlaceControls();
 }
 
