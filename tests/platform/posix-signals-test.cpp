@@ -3,70 +3,32 @@
 // the program's own signal actions back afterwards.
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Platform.h"
 #include "Posix.h"
 #include "PosixOutput.h"
+#include "StoppedChild.h"
 #include "TestFiles.h"
 
 using namespace posixoutput;
+using stoppedchild::EndingSignals;
+using stoppedchild::KillAndReap;
+using stoppedchild::Start;
+using stoppedchild::StopHere;
+using stoppedchild::TChild;
 
 namespace {
 
 // Where a child Generate stops: at the first write of the new contents, or
 // when they are about to be renamed into place.
 enum class EStop { kWrite, kRename };
-
-int stopNotify = -1;
-
-[[noreturn]] void StopHere() {
-    (void)!write(stopNotify, "s", 1);
-    for (;;) pause();
-}
-
-// Signals whose default action ends the process (SIGXFSZ aside, which is
-// ignored while writing): Ctrl-C, Ctrl-\\, kill, a closed pipe, timers, the
-// user's own and the real-time ones.
-const std::vector<int>& EndingSignals() {
-    static const std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,  SIGUSR2,
-                                             SIGALRM, SIGPIPE,   SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU,
-                                             SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP, SIGRTMIN,  SIGRTMAX};
-    return signals;
-}
-
-// A child that may end by a signal: every one at its default action, and
-// no core file (SIGQUIT would leave one in the folder).
-void PrepareForSignals() {
-    for (const int sig : EndingSignals()) signal(sig, SIG_DFL);
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-}
-
-// Kills the stopped child with `sig`: whether it ended by that signal.
-std::string KillAndReap(pid_t child, int sig) {
-    kill(child, sig);
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 12000 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        return "the signal did not end the child";
-    }
-    if (!WIFSIGNALED(status) || WTERMSIG(status) != sig) return "status " + std::to_string(status);
-    return "";
-}
 
 // A signal that ends Generate leaves no temporary file: with an unnamed one
 // not even SIGKILL does; a named one (also the unnamed one once linked in,
@@ -88,13 +50,7 @@ TEST_F(PosixOutput, SignalsLeaveNoTemporaryFile) {
         SCOPED_TRACE(std::string(Describe(c.kind)) + ", stopped at " +
                      (c.stop == EStop::kWrite ? "the first write" : "the rename") + ", " +
                      strsignal(c.sig));
-        int p[2];
-        ASSERT_EQ(pipe(p), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(p[0]);
-            stopNotify = p[1];
-            PrepareForSignals();
+        const TChild child = Start([&] {
             auto& ops = classgen::Posix();
             if (c.stop == EStop::kWrite)
                 ops.Write = [](int, const void*, size_t) -> ssize_t { StopHere(); };
@@ -104,18 +60,13 @@ TEST_F(PosixOutput, SignalsLeaveNoTemporaryFile) {
                 };
             TTempFiles temp(c.kind);
             Generate();
-            _exit(0);
-        }
-        close(p[1]);
-        char byte;
-        const bool stopped = read(p[0], &byte, 1) == 1;
-        close(p[0]);
-        EXPECT_TRUE(stopped) << "the child never got there";
+        });
+        EXPECT_TRUE(child.Stopped) << "the child never got there";
         const std::vector<std::string> whileStopped = Entries(".");
         // Only a named temporary file shows while the child is stopped.
         const bool named = c.kind == ETempFiles::kNamed || c.stop == EStop::kRename;
         EXPECT_EQ(whileStopped.size(), before.size() + (named ? 1 : 0));
-        EXPECT_EQ(KillAndReap(child, c.sig), "");
+        EXPECT_EQ(KillAndReap(child.Pid, c.sig), "");
         EXPECT_EQ(Entries("."), before);
         EXPECT_EQ(ReadFile("Stack.hpp"), "precious");
     }
@@ -134,13 +85,7 @@ TEST_F(PosixOutput, SignalsLeaveNoTemporaryFileOfAnyOutput) {
                              (when == EWhen::kFirstSync ? ", while the first is synced, "
                                                         : ", after the first is in place, ") +
                              strsignal(sig));
-                int p[2];
-                ASSERT_EQ(pipe(p), 0);
-                const pid_t child = fork();
-                if (child == 0) {
-                    close(p[0]);
-                    stopNotify = p[1];
-                    PrepareForSignals();
+                const TChild child = Start([&] {
                     TTempFiles temp(kind);
                     auto& platform = classgen::Platform();
                     const auto first = platform.CreateOutput("A.hpp");
@@ -152,13 +97,9 @@ TEST_F(PosixOutput, SignalsLeaveNoTemporaryFileOfAnyOutput) {
                     first->Commit();
                     classgen::Posix().Fsync = [](int) -> int { StopHere(); };
                     second->Commit();
-                    _exit(0);
-                }
-                close(p[1]);
-                char byte;
-                EXPECT_EQ(read(p[0], &byte, 1), 1) << "the child never got there";
-                close(p[0]);
-                EXPECT_EQ(KillAndReap(child, sig), "");
+                });
+                EXPECT_TRUE(child.Stopped) << "the child never got there";
+                EXPECT_EQ(KillAndReap(child.Pid, sig), "");
                 std::vector<std::string> expected = before;
                 if (when == EWhen::kAfterFirstCommit) expected.insert(expected.begin(), "A.hpp");
                 EXPECT_EQ(Entries("."), expected);

@@ -3,10 +3,8 @@
 // bytes, never another program's, and nothing when nothing was written.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,10 +16,15 @@
 #include "Platform.h"
 #include "Posix.h"
 #include "StandardOutputTest.h"
+#include "StoppedChild.h"
 #include "TestFiles.h"
 
 using platformtest::InOutError;
 using platformtest::TStdoutTo;
+using stoppedchild::KillAndReap;
+using stoppedchild::Start;
+using stoppedchild::StopHere;
+using stoppedchild::TChild;
 
 namespace {
 
@@ -119,8 +122,6 @@ TEST_F(StandardOutput, RetractCutsOnlyItsOwnBytes) {
     }
 }
 
-int stopNotify = -1;
-
 // A signal that ends the process while standard output is written: the
 // file is cut back by the same rule, and the process ends by that signal.
 TEST_F(StandardOutput, ASignalCutsItBack) {
@@ -131,41 +132,23 @@ TEST_F(StandardOutput, ASignalCutsItBack) {
                 SCOPED_TRACE(std::string(append ? ">> out, " : "> out, ") +
                              (theirs ? "another program appended, " : "") + strsignal(sig));
                 testfiles::WriteFile(out, "old");
-                int p[2];
-                ASSERT_EQ(pipe(p), 0);
-                const pid_t child = fork();
-                if (child == 0) {
-                    close(p[0]);
-                    stopNotify = p[1];
-                    signal(sig, SIG_DFL);
-                    const rlimit noCore{0, 0};
-                    setrlimit(RLIMIT_CORE, &noCore);
+                const TChild child = Start([&] {
                     const int fd = open(out.c_str(), O_WRONLY | append);
                     if (!append) lseek(fd, 0, SEEK_END);
                     dup2(fd, STDOUT_FILENO);
                     const auto direct = classgen::Platform().RetractableStandardOutput();
                     if (!direct) _exit(1);
                     direct->Write("|ours");
-                    classgen::Posix().Write = [](int, const void*, size_t) -> ssize_t {
-                        (void)!write(stopNotify, "s", 1);
-                        for (;;) pause();
-                    };
+                    classgen::Posix().Write = [](int, const void*, size_t) -> ssize_t { StopHere(); };
                     direct->Write("|more");
-                    _exit(0);
-                }
-                close(p[1]);
-                char byte;
-                EXPECT_EQ(read(p[0], &byte, 1), 1) << "the child never got there";
-                close(p[0]);
+                });
+                EXPECT_TRUE(child.Stopped) << "the child never got there";
                 if (theirs) {
                     const int fd = open(out.c_str(), O_WRONLY | O_APPEND);
                     EXPECT_EQ(write(fd, "|theirs", 7), 7);
                     close(fd);
                 }
-                kill(child, sig);
-                int status = 0;
-                waitpid(child, &status, 0);
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+                EXPECT_EQ(KillAndReap(child.Pid, sig), "");
                 EXPECT_EQ(testfiles::ReadFile(out), theirs ? "old|ours|theirs" : "old");
             }
         }
