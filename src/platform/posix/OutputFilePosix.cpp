@@ -28,8 +28,8 @@ void WriteAll(int fd, std::string_view bytes) {
 constexpr mode_t kPrivate = 0600;
 
 mode_t CurrentUmask() {
-    const mode_t mask = umask(0);
-    umask(mask);
+    const mode_t mask = Posix().Umask(0);
+    Posix().Umask(mask);
     return mask;
 }
 
@@ -40,9 +40,9 @@ public:
         sigset_t all;
         sigfillset(&all);
         for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&all, sig);
-        pthread_sigmask(SIG_BLOCK, &all, &saved_);
+        Posix().Sigmask(SIG_BLOCK, &all, &saved_);
     }
-    ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    ~TSignalsHeld() { Posix().Sigmask(SIG_SETMASK, &saved_, nullptr); }
     TSignalsHeld(const TSignalsHeld&) = delete;
     TSignalsHeld& operator=(const TSignalsHeld&) = delete;
 
@@ -112,7 +112,7 @@ private:
     bool AppendOnlyFolder() const {
         const TFd dir(Posix().Openat(Dir(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
         int flags = 0;
-        return dir.Get() >= 0 && ioctl(dir.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+        return dir.Get() >= 0 && Posix().Ioctl(dir.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
     }
 
     std::string ProcPath() const { return "/proc/self/fd/" + std::to_string(fd_.Get()); }
@@ -190,7 +190,7 @@ public:
 
     void Commit() override {
         TakeOwnerAndMode();
-        if (fstat(temp_.Fd(), &made_) != 0) ThrowErrno(errno);
+        if (Posix().Fstat(temp_.Fd(), &made_) != 0) ThrowErrno(errno);
         if (Posix().Fsync(temp_.Fd()) != 0) ThrowErrno(errno);
         if (kind_ == kExisting || !temp_.Unnamed()) {
             temp_.GiveName();
@@ -220,8 +220,8 @@ private:
         const int fd = temp_.Fd();
         // Only root can give a file away; anyone else keeps the file and
         // may at best pass on the group.
-        if (fchown(fd, existing_.st_uid, existing_.st_gid) != 0 &&
-            fchown(fd, static_cast<uid_t>(-1), existing_.st_gid) != 0) {
+        if (Posix().Fchown(fd, existing_.st_uid, existing_.st_gid) != 0 &&
+            Posix().Fchown(fd, static_cast<uid_t>(-1), existing_.st_gid) != 0) {
         }
         // fchown cleared the set-user-ID and set-group-ID bits. They come
         // back where the owner or group they stand for came along.
@@ -253,7 +253,7 @@ private:
                 // The link changed meanwhile: the new file is taken back.
                 struct stat st {};
                 const char* name = temp_.Place().name.c_str();
-                if (fstatat(Dir(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, made_))
+                if (Posix().Fstatat(Dir(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, made_))
                     Posix().Unlinkat(Dir(), name, 0);
                 ThrowErrno(EACCES);
             }
@@ -265,7 +265,7 @@ private:
     static bool LeadsTo(const std::string& path, const struct stat& st) {
         const TFd fd(Posix().Open(path.c_str(), O_PATH | O_CLOEXEC, 0));
         struct stat now {};
-        return fd.Get() >= 0 && fstat(fd.Get(), &now) == 0 && SameFile(now, st);
+        return fd.Get() >= 0 && Posix().Fstat(fd.Get(), &now) == 0 && SameFile(now, st);
     }
 
     // Replaces the very file that was checked, only while it is one, and only
@@ -274,7 +274,7 @@ private:
     void Replace() {
         const char* name = temp_.Place().name.c_str();
         struct stat now {};
-        if (fstatat(Dir(), name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, existing_) ||
+        if (Posix().Fstatat(Dir(), name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, existing_) ||
             !LeadsTo(path_, existing_))
             ThrowErrno(EACCES);
         const char* tempName = temp_.Name().c_str();
@@ -292,7 +292,7 @@ private:
         // signal's cleanup would remove: signals wait until it is back. (The
         // exchange itself stays open to them, should it hang.)
         const TSignalsHeld held;
-        if (fstatat(Dir(), tempName, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, existing_)) {
+        if (Posix().Fstatat(Dir(), tempName, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, existing_)) {
             // Not the file asked about: theirs goes back to its name. Should
             // that fail, it stays under the temporary name rather than go.
             if (Posix().Renameat(Dir(), tempName, Dir(), name, RENAME_EXCHANGE) != 0) temp_.Placed();

@@ -28,7 +28,7 @@ std::string ResolveLinks(std::string path) {
         if (Posix().Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
         if (hops == 40) ThrowErrno(ELOOP);
         char target[PATH_MAX];
-        const ssize_t n = readlink(path.c_str(), target, sizeof target);
+        const ssize_t n = Posix().Readlink(path.c_str(), target, sizeof target);
         if (n < 0) ThrowErrno(errno);
         if (static_cast<size_t>(n) == sizeof target) ThrowErrno(ENAMETOOLONG);
         std::string next(target, static_cast<size_t>(n));
@@ -51,7 +51,7 @@ TPlace OpenPlace(const std::string& path) {
 // The temporary name is short, so test here what creating the output itself
 // would have refused: a name longer than its folder allows.
 void CheckNameLength(const TPlace& place) {
-    const long nameMax = fpathconf(place.dir.Get(), _PC_NAME_MAX);
+    const long nameMax = Posix().Fpathconf(place.dir.Get(), _PC_NAME_MAX);
     if (place.name.size() > static_cast<size_t>(nameMax > 0 ? nameMax : NAME_MAX))
         ThrowErrno(ENAMETOOLONG);
 }
@@ -79,13 +79,13 @@ void ProbeForWriting(const std::string& path, const TPlace& place, const struct 
     TFd fd(Posix().Open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (fd.Get() < 0) ThrowErrno(errno);
     struct stat opened {};
-    if (fstat(fd.Get(), &opened) != 0) ThrowErrno(errno);
+    if (Posix().Fstat(fd.Get(), &opened) != 0) ThrowErrno(errno);
     if (SameFile(opened, expected)) return;
     // Something else stands there now. Take back an empty file the probe made.
     struct stat here {};
     if (S_ISREG(opened.st_mode) && opened.st_size == 0 && (opened.st_mode & 07777) == 0 &&
-        opened.st_uid == geteuid() &&
-        fstatat(place.dir.Get(), place.name.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0 &&
+        opened.st_uid == Posix().Geteuid() &&
+        Posix().Fstatat(place.dir.Get(), place.name.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0 &&
         SameFile(here, opened))
         Posix().Unlinkat(place.dir.Get(), place.name.c_str(), 0);
     ThrowErrno(EACCES);
@@ -131,8 +131,8 @@ TIdentity Identify(const std::string& path) {
     } catch (const EInOutError& e) {
         id.resolved = std::string(1, '\0') + e.what();  // a loop, say: no path at all
     }
-    id.inFolder = id.resolved.front() != '\0' && stat(DirName(id.resolved).c_str(), &id.folder) == 0;
-    id.reached = stat(path.c_str(), &id.file) == 0;
+    id.inFolder = id.resolved.front() != '\0' && Posix().Stat(DirName(id.resolved).c_str(), &id.folder) == 0;
+    id.reached = Posix().Stat(path.c_str(), &id.file) == 0;
     return id;
 }
 
@@ -170,7 +170,7 @@ std::unique_ptr<TOutputFile> Create(const std::string& path, const TIdentity* se
     // the place that the kernel reaches (checked below or at Commit).
     const bool leadsSomewhere = isLink && FollowLink(path);
     TPlace place = OpenPlace(isLink ? ResolveLinks(path) : path);
-    if (fstatat(place.dir.Get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (Posix().Fstatat(place.dir.Get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) ThrowErrno(errno);
         if (leadsSomewhere) ThrowErrno(EACCES);  // not where we looked: cannot tell
         if (seen && seen->reached) ThrowErrno(EACCES);

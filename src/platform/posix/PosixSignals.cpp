@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "Posix.h"
 
 namespace classgen {
 
@@ -74,7 +75,7 @@ bool OutputHolds(off_t at, const char* expected, size_t size) {
     char block[4096];
     while (size > 0) {
         const size_t want = size < sizeof block ? size : sizeof block;
-        const ssize_t n = pread(outputReadFd, block, want, at);
+        const ssize_t n = Posix().Pread(outputReadFd, block, want, at);
         if (n <= 0 || std::memcmp(block, expected, static_cast<size_t>(n)) != 0) return false;
         at += n;
         expected += n;
@@ -85,19 +86,19 @@ bool OutputHolds(off_t at, const char* expected, size_t size) {
 
 void Undo() {
     for (TFileSlot& f : files)
-        if (f.state.load() == kArmed) unlinkat(f.dir, f.name, 0);
+        if (f.state.load() == kArmed) Posix().Unlinkat(f.dir, f.name, 0);
     if (!outputArmed.load()) return;
     // Read in this order: a write's bytes are counted before they stop being in flight.
     const off_t counted = outputLength + static_cast<off_t>(outputCount.load());
     const char* pending = pendingBytes.load();
     const size_t inFlight = pending ? pendingSize.load() : 0;
     struct stat st {};
-    if (fstat(outputFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == outputLength) return;
+    if (Posix().Fstat(outputFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == outputLength) return;
     // Past the counted bytes, only a prefix of those in flight, as they were given.
     const bool ours = st.st_size == counted ||
                       (st.st_size > counted && st.st_size - counted <= static_cast<off_t>(inFlight) &&
                        OutputHolds(counted, pending, static_cast<size_t>(st.st_size - counted)));
-    if (ours) (void)!ftruncate(outputFd, outputLength);
+    if (ours) (void)!Posix().Ftruncate(outputFd, outputLength);
 }
 
 extern "C" void UndoAndDie(int sig) {
@@ -105,7 +106,7 @@ extern "C" void UndoAndDie(int sig) {
     Undo();
     // SA_RESETHAND has restored the default action; the signal stays blocked
     // until this handler returns, and then ends the process.
-    raise(sig);
+    Posix().Raise(sig);
     errno = saved;
 }
 
@@ -120,10 +121,10 @@ void Install() {
     sigemptyset(&held);
     for (const int sig : signals) {
         struct sigaction now {};
-        if (sigaction(sig, nullptr, &now) != 0) continue;
+        if (Posix().Sigaction(sig, nullptr, &now) != 0) continue;
         if ((now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL) continue;
         savedActions[sig] = now;
-        if (sigaction(sig, &cleanup, nullptr) != 0) continue;
+        if (Posix().Sigaction(sig, &cleanup, nullptr) != 0) continue;
         handled.push_back(sig);
         // A fault of the process itself cannot wait (the kernel ends the process at once).
         if (sig != SIGSEGV && sig != SIGBUS && sig != SIGILL && sig != SIGFPE && sig != SIGTRAP && sig != SIGSYS)
@@ -132,13 +133,13 @@ void Install() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &savedFileSize);
+    Posix().Sigaction(SIGXFSZ, &ignore, &savedFileSize);
 }
 
 void Restore() {
-    for (const int sig : handled) sigaction(sig, &savedActions[sig], nullptr);
+    for (const int sig : handled) Posix().Sigaction(sig, &savedActions[sig], nullptr);
     handled.clear();
-    sigaction(SIGXFSZ, &savedFileSize, nullptr);
+    Posix().Sigaction(SIGXFSZ, &savedFileSize, nullptr);
 }
 
 }  // namespace
@@ -173,11 +174,11 @@ void TSignalCleanup::Untrack() {
 }
 
 TSignalCleanup::THeld::THeld(bool hold) : hold_(hold) {
-    if (hold_) pthread_sigmask(SIG_BLOCK, &held, &old_);
+    if (hold_) Posix().Sigmask(SIG_BLOCK, &held, &old_);
 }
 
 TSignalCleanup::THeld::~THeld() {
-    if (hold_) pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    if (hold_) Posix().Sigmask(SIG_SETMASK, &old_, nullptr);
 }
 
 void TSignalCleanup::TrackOutput(int fd, int readFd, off_t length) {

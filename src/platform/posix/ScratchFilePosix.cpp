@@ -29,7 +29,7 @@ public:
     }
 
     size_t ReadBack(char* buffer, size_t count) override {
-        if (!reading_ && lseek(fd_, 0, SEEK_SET) != 0) ThrowInWords(errno, where_);
+        if (!reading_ && Posix().Lseek(fd_, 0, SEEK_SET) != 0) ThrowInWords(errno, where_);
         reading_ = true;
         for (;;) {
             const ssize_t n = Posix().Read(fd_, buffer, count);
@@ -44,7 +44,7 @@ public:
         // output does not take that (one opened for appending), by reading back.
         off_t from = 0;
         for (;;) {
-            const ssize_t n = sendfile(STDOUT_FILENO, fd_, &from, 1 << 30);
+            const ssize_t n = Posix().Sendfile(STDOUT_FILENO, fd_, &from, 1 << 30);
             if (n > 0) continue;
             if (n == 0) return;
             if (errno == EINTR) continue;
@@ -80,7 +80,7 @@ std::unique_ptr<TScratchFile> CreateScratchFile() {
     first = errno;
 #endif
     std::string path = dir + "/.morvane-XXXXXX";
-    const int named = mkostemp(path.data(), O_CLOEXEC);
+    const int named = Posix().Mkostemp(path.data(), O_CLOEXEC);
     if (named < 0) {
         const bool unsupported = first == EOPNOTSUPP || first == EISDIR || first == EINVAL;
         ThrowInWords(unsupported ? errno : first, where);

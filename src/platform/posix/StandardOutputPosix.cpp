@@ -56,21 +56,21 @@ public:
     void Retract() override {
         if (written_ == 0) return;  // nothing to take back: the file is not touched
         struct stat st {};
-        if (fstat(STDOUT_FILENO, &st) != 0) ThrowInWords(errno);
+        if (Posix().Fstat(STDOUT_FILENO, &st) != 0) ThrowInWords(errno);
         if (st.st_size != start_ + written_)
             throw EInOutError(EInOutError::FromErrno(EBUSY).ErrorCode(),
                               "another program changed the file meanwhile");
-        if (ftruncate(STDOUT_FILENO, start_) != 0) ThrowInWords(errno);
+        if (Posix().Ftruncate(STDOUT_FILENO, start_) != 0) ThrowInWords(errno);
         written_ = 0;
         signals_.ResetOutputCount();
         // Writing on (without O_APPEND) continues where the file now ends.
-        if (!appending_ && lseek(STDOUT_FILENO, start_, SEEK_SET) < 0) ThrowInWords(errno);
+        if (!appending_ && Posix().Lseek(STDOUT_FILENO, start_, SEEK_SET) < 0) ThrowInWords(errno);
     }
 
 private:
     void Remeasure() {
         struct stat st {};
-        if (fstat(STDOUT_FILENO, &st) != 0) ThrowInWords(errno);
+        if (Posix().Fstat(STDOUT_FILENO, &st) != 0) ThrowInWords(errno);
         start_ = st.st_size;
         signals_.TrackOutput(STDOUT_FILENO, reading_.Get(), start_);
     }
@@ -81,7 +81,7 @@ private:
     static TFd OpenForReading() {
         TFd fd(Posix().Open("/proc/self/fd/1", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
         struct stat opened {}, out {};
-        if (fd.Get() < 0 || fstat(fd.Get(), &opened) != 0 || fstat(STDOUT_FILENO, &out) != 0 ||
+        if (fd.Get() < 0 || Posix().Fstat(fd.Get(), &opened) != 0 || Posix().Fstat(STDOUT_FILENO, &out) != 0 ||
             !SameFile(opened, out))
             return TFd();
         return fd;
@@ -98,21 +98,21 @@ private:
 
 std::unique_ptr<TRetractableOutput> RetractableStandardOutput() {
     struct stat st {};
-    if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (Posix().Fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const int flags = Posix().Fcntl(STDOUT_FILENO, F_GETFL, 0);
     if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return nullptr;
     // Written at its end: appending, or positioned there. Anywhere else a
     // cut would lose the bytes after the position.
     const bool appending = flags & O_APPEND;
-    if (!appending && lseek(STDOUT_FILENO, 0, SEEK_CUR) != st.st_size) return nullptr;
+    if (!appending && Posix().Lseek(STDOUT_FILENO, 0, SEEK_CUR) != st.st_size) return nullptr;
     return std::make_unique<TPosixRetractableOutput>(st.st_size, appending);
 }
 
 // A template that is this file ("expand T.h >> T.h") would read the output.
 bool IsStandardOutput(const struct stat& st) {
     struct stat out {};
-    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(STDOUT_FILENO, &out) == 0 &&
+    const int flags = Posix().Fcntl(STDOUT_FILENO, F_GETFL, 0);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && Posix().Fstat(STDOUT_FILENO, &out) == 0 &&
            S_ISREG(out.st_mode) && SameFile(out, st);
 }
 

@@ -41,14 +41,14 @@ std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name, bool wait
     if (fd < 0) return nullptr;
     struct stat st {};
     // Others may read the template meanwhile, but not hold it for writing.
-    const bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && (wait || S_ISREG(st.st_mode)) &&
-                    !IsStandardOutput(st) && !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
+    const bool ok = Posix().Fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && (wait || S_ISREG(st.st_mode)) &&
+                    !IsStandardOutput(st) && !(Posix().Flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
     if (!ok) {
         Posix().Close(fd);
         return nullptr;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int flags = Posix().Fcntl(fd, F_GETFL, 0);
+    if (flags >= 0 && (flags & O_NONBLOCK)) Posix().Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return std::make_unique<TPosixTemplateReader>(fd);
 }
 
