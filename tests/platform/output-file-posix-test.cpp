@@ -653,6 +653,79 @@ TEST_F(PosixOutput, FileSystemsThatCannotChmod) {
     umask(saved);
 }
 
+// A call that fails while an old output is replaced: where the failure
+// matters the run stops with it and both old files stay as they were;
+// where it does not (no owner to pass on, no attribute flags, no signal
+// cover), the run goes on. Either way nothing is left behind.
+TEST_F(PosixOutput, AFailingCallLosesNothing) {
+    struct TCase {
+        const char* name;
+        bool afterFirstWrite;  // armed once the new contents are being written
+        void (*fail)(classgen::TPosixOps& ops);
+        std::string message;  // "" for a run that goes on
+    };
+    const std::vector<TCase> cases = {
+        {"the output's entry cannot be read (fstatat)", false,
+         [](classgen::TPosixOps& ops) {
+             ops.Fstatat = [](int, const char*, struct stat*, int) { return errno = EIO, -1; };
+         },
+         "I/O error 5"},
+        {"the check before the exchange (fstatat)", true,
+         [](classgen::TPosixOps& ops) {
+             ops.Fstatat = [](int, const char*, struct stat*, int) { return errno = EIO, -1; };
+         },
+         "File access denied"},
+        {"the contents cannot be looked at (fstat)", true,
+         [](classgen::TPosixOps& ops) { ops.Fstat = [](int, struct stat*) { return errno = EIO, -1; }; },
+         "I/O error 5"},
+        {"the owner cannot be passed on (fchown)", true,
+         [](classgen::TPosixOps& ops) { ops.Fchown = [](int, uid_t, gid_t) { return errno = EPERM, -1; }; }, ""},
+        {"no attribute flags (ioctl)", true,
+         [](classgen::TPosixOps& ops) {
+             ops.Ioctl = [](int, unsigned long, void*) { return errno = ENOTTY, -1; };
+         },
+         ""},
+        {"no name length known (fpathconf)", false,
+         [](classgen::TPosixOps& ops) { ops.Fpathconf = [](int, int) { return errno = EINVAL, -1L; }; }, ""},
+        {"signal actions refused (sigaction)", false,
+         [](classgen::TPosixOps& ops) {
+             ops.Sigaction = [](int, const struct sigaction*, struct sigaction*) { return errno = EINVAL, -1; };
+         },
+         ""},
+        {"signals cannot be held (pthread_sigmask)", true,
+         [](classgen::TPosixOps& ops) {
+             ops.Sigmask = [](int, const sigset_t*, sigset_t*) { return EINVAL; };
+         },
+         ""},
+    };
+    static classgen::TPosixOps failing;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("Stack.hpp", "old header");
+        WriteFile("Stack.cpp", "old impl");
+        const classgen::TPosixOps saved = classgen::Posix();
+        failing = classgen::RealPosix();
+        c.fail(failing);
+        if (c.afterFirstWrite) {
+            classgen::Posix().Write = [](int fd, const void* buf, size_t n) {
+                classgen::Posix() = failing;
+                return classgen::RealPosix().Write(fd, buf, n);
+            };
+        } else {
+            classgen::Posix() = failing;
+        }
+        const TResult r = Generate();
+        classgen::Posix() = saved;
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(ReadFile("Stack.hpp"), c.message.empty() ? kHeader : "old header");
+        EXPECT_EQ(ReadFile("Stack.cpp"), c.message.empty() ? kImpl : "old impl");
+        EXPECT_EQ(Entries("."), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"}));
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(SIGTERM, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "a signal action was left changed";
+    }
+}
+
 // A folder of the test's with the append-only attribute (chattr +a), taken
 // away again when the test is done. Where the test folder's file system has
 // no such attribute (tmpfs, overlayfs), it lies on a small ext4 image

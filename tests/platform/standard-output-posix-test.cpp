@@ -93,6 +93,10 @@ TEST_F(StandardOutput, RetractCutsOnlyItsOwnBytes) {
          },
          "old|ours|theirs", false},
         {"the file was emptied (copytruncate)", "|ours", [&] { EXPECT_EQ(truncate(out.c_str(), 0), 0); }, "", false},
+        {"the file cannot be cut (ftruncate)",
+         "|ours",
+         [] { classgen::Posix().Ftruncate = [](int, off_t) { return errno = EIO, -1; }; },
+         "old|ours", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +106,7 @@ TEST_F(StandardOutput, RetractCutsOnlyItsOwnBytes) {
             const timeval past[2] = {{946684800, 0}, {946684800, 0}};
             ASSERT_EQ(utimes(out.c_str(), past), 0);
             std::string error = "no output";
+            const classgen::TPosixOps saved = classgen::Posix();
             {
                 TStdoutTo redirect(out, O_WRONLY | append);
                 if (!append) lseek(STDOUT_FILENO, 0, SEEK_END);
@@ -111,6 +116,7 @@ TEST_F(StandardOutput, RetractCutsOnlyItsOwnBytes) {
                     error = InOutError([&] { direct->Retract(); });
                 }
             }
+            classgen::Posix() = saved;
             EXPECT_EQ(testfiles::ReadFile(out), c.after);
             EXPECT_EQ(error.empty(), c.cut) << error;
             if (c.written.empty()) {
