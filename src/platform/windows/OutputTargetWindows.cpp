@@ -4,7 +4,7 @@
 
 #include "OutputFileWindows.h"
 #include "PlatformWindows.h"
-#include "WindowsText.h"
+#include "CodePage.h"
 
 namespace classgen::windows {
 

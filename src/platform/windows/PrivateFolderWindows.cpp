@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "System.h"
-#include "WindowsText.h"
+#include "CodePage.h"
 
 namespace platform {
 

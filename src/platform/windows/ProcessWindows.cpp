@@ -11,7 +11,7 @@
 
 #include "ProgramArguments.h"
 #include "System.h"
-#include "WindowsText.h"
+#include "CodePage.h"
 
 namespace platform {
 

@@ -2,7 +2,8 @@
 // back: in the user's folder for temporary files, deleted by the system when
 // its one handle closes, however the process ends.
 #include "PlatformWindows.h"
-#include "WindowsText.h"
+#include "CodePage.h"
+#include "Console.h"
 
 namespace classgen::windows {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "WindowsLocale.h"
-#include "WindowsText.h"
+#include "CodePage.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Templates on Windows: disk files opened only while no other handle holds
 // them for writing, kept from writers while read; pipes and devices as streams.
 #include "PlatformWindows.h"
-#include "WindowsText.h"
+#include "CodePage.h"
 
 namespace classgen::windows {
 

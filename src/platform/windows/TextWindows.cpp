@@ -8,10 +8,11 @@
 #include <cstring>
 #include <iostream>
 
+#include "CodePage.h"
+#include "Console.h"
 #include "Errors.h"
 #include "ShellWords.h"
 #include "System.h"
-#include "WindowsText.h"
 
 namespace platform {
 

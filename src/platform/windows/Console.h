@@ -1,19 +1,12 @@
-// Texts between the programs' bytes and Windows' UTF-16: names and texts
-// are bytes in the ANSI code page (UTF-8 by the programs' manifest), and a
-// console shows UTF-16 whatever code page it was given.
+// A console on Windows shows UTF-16 whatever code page it was given: the
+// programs' bytes reach it converted, in whole characters.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
 #include <string_view>
 
 namespace platform {
-
-// Bytes in the ANSI code page as UTF-16, and back. Bytes that are no
-// character become U+FFFD, as in the A calls.
-std::wstring Wide(std::string_view bytes);
-std::string Narrow(std::wstring_view wide);
 
 // True when `handle` is a console (not a file, a pipe or the NUL device).
 bool IsConsole(HANDLE handle);
