@@ -22,10 +22,10 @@ inline const char* Describe(ETempFiles kind) {
 // the table as it found it, so it stacks on other fakes made before it.
 class TTempFiles {
 public:
-    explicit TTempFiles(ETempFiles kind) : saved_(classgen::Posix()) {
+    explicit TTempFiles(ETempFiles kind) : saved_(platform::Posix()) {
         if (kind == ETempFiles::kUnnamed) return;
         prev_ = saved_;
-        classgen::Posix().Openat = [](int dir, const char* path, int flags, mode_t mode) {
+        platform::Posix().Openat = [](int dir, const char* path, int flags, mode_t mode) {
             if ((flags & O_TMPFILE) == O_TMPFILE) {
                 errno = EOPNOTSUPP;
                 return -1;
@@ -33,13 +33,13 @@ public:
             return prev_.Openat(dir, path, flags, mode);
         };
     }
-    ~TTempFiles() { classgen::Posix() = saved_; }
+    ~TTempFiles() { platform::Posix() = saved_; }
     TTempFiles(const TTempFiles&) = delete;
     TTempFiles& operator=(const TTempFiles&) = delete;
 
 private:
-    static inline classgen::TPosixOps prev_;
-    classgen::TPosixOps saved_;
+    static inline platform::TPosixOps prev_;
+    platform::TPosixOps saved_;
 };
 
 }  // namespace testfiles

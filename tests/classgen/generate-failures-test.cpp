@@ -44,10 +44,10 @@ bool Creates(int flags) { return (flags & O_CREAT) || (flags & O_TMPFILE) == O_T
 class TFailingCall {
 public:
     enum EWhich { kCreate, kWrite, kFchmod, kFsync, kClose, kRename, kLink };
-    TFailingCall(EWhich which, int err) : saved_(classgen::Posix()) {
+    TFailingCall(EWhich which, int err) : saved_(platform::Posix()) {
         err_ = err;
         prev_ = saved_;
-        auto& ops = classgen::Posix();
+        auto& ops = platform::Posix();
         switch (which) {
             case kCreate:
                 ops.Openat = [](int d, const char* p, int f, mode_t m) {
@@ -75,7 +75,7 @@ public:
             case kLink: ops.Linkat = [](int, const char*, int, const char*, int) { return Fail(); }; break;
         }
     }
-    ~TFailingCall() { classgen::Posix() = saved_; }
+    ~TFailingCall() { platform::Posix() = saved_; }
 
 private:
     static int Fail() {
@@ -83,8 +83,8 @@ private:
         return -1;
     }
     static inline int err_;
-    static inline classgen::TPosixOps prev_;
-    classgen::TPosixOps saved_;
+    static inline platform::TPosixOps prev_;
+    platform::TPosixOps saved_;
 };
 
 TEST_F(Generate, EveryFailingStepLeavesTheOutputAsItWas) {
@@ -170,7 +170,7 @@ TEST_F(Generate, EveryFailingStepLeavesTheOutputAsItWas) {
 // header's storing is not confirmed.
 TEST_F(Generate, FailuresOnceInPlaceAreNoFailedOutput) {
     static TFailingCall::EWhich which;
-    static classgen::TPosixOps prev;
+    static platform::TPosixOps prev;
     struct TCase {
         const char* name;
         TFailingCall::EWhich which;
@@ -194,11 +194,11 @@ TEST_F(Generate, FailuresOnceInPlaceAreNoFailedOutput) {
         std::string message;
         {
             TTempFiles temp(c.kind);
-            const auto saved = classgen::Posix();
+            const auto saved = platform::Posix();
             prev = saved;
             // Only the header's: the sync of a folder's descriptor, or the
             // close of the descriptor that is Stack.hpp now.
-            classgen::Posix().Fsync = [](int fd) {
+            platform::Posix().Fsync = [](int fd) {
                 struct stat st {};
                 if (which == TFailingCall::kFsync && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
                     !Exists("Stack.cpp")) {
@@ -207,7 +207,7 @@ TEST_F(Generate, FailuresOnceInPlaceAreNoFailedOutput) {
                 }
                 return prev.Fsync(fd);
             };
-            classgen::Posix().Close = [](int fd) {
+            platform::Posix().Close = [](int fd) {
                 struct stat st {}, header {};
                 const bool isHeader = which == TFailingCall::kClose && fstat(fd, &st) == 0 &&
                                       stat("Stack.hpp", &header) == 0 && st.st_dev == header.st_dev &&
@@ -218,7 +218,7 @@ TEST_F(Generate, FailuresOnceInPlaceAreNoFailedOutput) {
                 return -1;
             };
             message = Run("Stack", &yes);
-            classgen::Posix() = saved;
+            platform::Posix() = saved;
         }
         EXPECT_EQ(message,
                   "Stack.hpp is written, but the system could not confirm that it is stored on disk (I/O error 5)");

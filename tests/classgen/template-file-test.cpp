@@ -197,19 +197,19 @@ TEST(TemplateFile, ReadErrorCountsAsEndAndFileIsClosedOnEveryPath) {
     TTempDir dir;
     WriteFile(dir.Path("ok"), "<#include> " + Line(5000));
     WriteFile(dir.Path("bad"), "<#include 5%>");
-    auto& ops = classgen::Posix();
+    auto& ops = platform::Posix();
     const auto saved = ops;
     static int opened, closed, reads;
     opened = closed = reads = 0;
     ops.Open = [](const char* p, int f, mode_t m) {
-        const int fd = classgen::RealPosix().Open(p, f, m);
+        const int fd = platform::RealPosix().Open(p, f, m);
         if (fd >= 0) ++opened;
         return fd;
     };
-    ops.Close = [](int fd) { ++closed; return classgen::RealPosix().Close(fd); };
+    ops.Close = [](int fd) { ++closed; return platform::RealPosix().Close(fd); };
     ops.Read = [](int fd, void* buf, size_t n) -> ssize_t {
         if (++reads > 1) { errno = EIO; return -1; }
-        return classgen::RealPosix().Read(fd, buf, n < 20 ? n : 20);
+        return platform::RealPosix().Read(fd, buf, n < 20 ? n : 20);
     };
     EXPECT_EQ(ExpandFile(dir.Path("ok")), "Stack xxxxxxxxx");
     reads = 0;

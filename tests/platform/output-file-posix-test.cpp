@@ -40,18 +40,18 @@ namespace {
 // another program that changes the links or files while Generate runs.
 class TMeddleAtFirstWrite {
 public:
-    explicit TMeddleAtFirstWrite(std::function<void()> meddle) : saved_(classgen::Posix()) {
+    explicit TMeddleAtFirstWrite(std::function<void()> meddle) : saved_(platform::Posix()) {
         meddle_ = std::move(meddle);
-        classgen::Posix().Write = [](int fd, const void* buf, size_t n) {
+        platform::Posix().Write = [](int fd, const void* buf, size_t n) {
             if (meddle_) std::exchange(meddle_, nullptr)();
-            return classgen::RealPosix().Write(fd, buf, n);
+            return platform::RealPosix().Write(fd, buf, n);
         };
     }
-    ~TMeddleAtFirstWrite() { classgen::Posix() = saved_; }
+    ~TMeddleAtFirstWrite() { platform::Posix() = saved_; }
 
 private:
     static inline std::function<void()> meddle_;
-    classgen::TPosixOps saved_;
+    platform::TPosixOps saved_;
 };
 
 // The ways a new output can be put in place: linked in from an unnamed
@@ -70,20 +70,20 @@ const char* Describe(EPutInPlace how) {
 class TPutInPlace {
 public:
     explicit TPutInPlace(EPutInPlace how)
-        : saved_(classgen::Posix()), temp_(how == EPutInPlace::kUnnamed ? ETempFiles::kUnnamed : ETempFiles::kNamed) {
+        : saved_(platform::Posix()), temp_(how == EPutInPlace::kUnnamed ? ETempFiles::kUnnamed : ETempFiles::kNamed) {
         if (how != EPutInPlace::kNamedWithoutNoReplace) return;
-        classgen::Posix().Renameat = [](int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+        platform::Posix().Renameat = [](int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
             if (flags & RENAME_NOREPLACE) {
                 errno = EINVAL;
                 return -1;
             }
-            return classgen::RealPosix().Renameat(fromDir, from, toDir, to, flags);
+            return platform::RealPosix().Renameat(fromDir, from, toDir, to, flags);
         };
     }
-    ~TPutInPlace() { classgen::Posix() = saved_; }
+    ~TPutInPlace() { platform::Posix() = saved_; }
 
 private:
-    classgen::TPosixOps saved_;
+    platform::TPosixOps saved_;
     TTempFiles temp_;
 };
 
@@ -316,8 +316,8 @@ TEST_F(PosixOutput, AReplacementJustBeforeTheRenameIsLeftAlone) {
             TResult r;
             {
                 TTempFiles temp(kind);
-                const classgen::TPosixOps saved = classgen::Posix();
-                classgen::Posix().Renameat = [](int fromDir, const char* from, int toDir, const char* to,
+                const platform::TPosixOps saved = platform::Posix();
+                platform::Posix().Renameat = [](int fromDir, const char* from, int toDir, const char* to,
                                                  unsigned flags) {
                     if (std::exchange(meddle, false)) {
                         WriteFile("new", "theirs");
@@ -327,10 +327,10 @@ TEST_F(PosixOutput, AReplacementJustBeforeTheRenameIsLeftAlone) {
                         errno = EINVAL;
                         return -1;
                     }
-                    return classgen::RealPosix().Renameat(fromDir, from, toDir, to, flags);
+                    return platform::RealPosix().Renameat(fromDir, from, toDir, to, flags);
                 };
                 r = Generate();
-                classgen::Posix() = saved;
+                platform::Posix() = saved;
             }
             EXPECT_EQ(r.message, c.message);
             EXPECT_EQ(ReadFile("Stack.hpp"), c.stack);
@@ -349,7 +349,7 @@ TEST_F(PosixOutput, AReplacementJustBeforeTheRenameIsLeftAlone) {
 TEST_F(PosixOutput, ASignalDuringTheExchangeNeverRemovesTheirFile) {
     WriteFile("Stack.hpp", "mine");
     const std::string outcome = InChild([] {
-        classgen::Posix().Renameat = [](int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+        platform::Posix().Renameat = [](int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
             static int exchanges = 0;
             if (flags & RENAME_EXCHANGE) {
                 if (++exchanges == 1) {  // the other program's replacement just before
@@ -359,7 +359,7 @@ TEST_F(PosixOutput, ASignalDuringTheExchangeNeverRemovesTheirFile) {
                     raise(SIGTERM);
                 }
             }
-            return classgen::RealPosix().Renameat(fromDir, from, toDir, to, flags);
+            return platform::RealPosix().Renameat(fromDir, from, toDir, to, flags);
         };
         return Generate().message;
     });
@@ -372,12 +372,12 @@ TEST_F(PosixOutput, ASignalDuringTheExchangeNeverRemovesTheirFile) {
 // even SIGKILL while it is put in place leaves no temporary file behind.
 TEST_F(PosixOutput, ANewOutputNeverHasATemporaryName) {
     const std::string outcome = InChild([] {
-        classgen::Posix().Renameat = [](int, const char*, int, const char*, unsigned) {
+        platform::Posix().Renameat = [](int, const char*, int, const char*, unsigned) {
             raise(SIGKILL);
             return -1;
         };
-        classgen::Posix().Linkat = [](int fromDir, const char* from, int toDir, const char* to, int flags) {
-            const int rc = classgen::RealPosix().Linkat(fromDir, from, toDir, to, flags);
+        platform::Posix().Linkat = [](int fromDir, const char* from, int toDir, const char* to, int flags) {
+            const int rc = platform::RealPosix().Linkat(fromDir, from, toDir, to, flags);
             if (std::string(to).find(".morvane-") != std::string::npos) raise(SIGKILL);
             return rc;
         };
@@ -444,14 +444,14 @@ TEST_F(PosixOutput, AFileThatAppearsAfterTheLookIsNeverReplaced) {
         appear = make;
         TResult r;
         {
-            const classgen::TPosixOps saved = classgen::Posix();
-            classgen::Posix().Lstat = [](const char* path, struct stat* st) {
-                const int rc = classgen::RealPosix().Lstat(path, st);
+            const platform::TPosixOps saved = platform::Posix();
+            platform::Posix().Lstat = [](const char* path, struct stat* st) {
+                const int rc = platform::RealPosix().Lstat(path, st);
                 if (std::string(path) == "Stack.hpp" && appear) std::exchange(appear, nullptr)();
                 return rc;
             };
             r = Generate();
-            classgen::Posix() = saved;
+            platform::Posix() = saved;
         }
         EXPECT_EQ(r.message, "File access denied");
         EXPECT_TRUE(r.asked.empty());
@@ -469,17 +469,17 @@ TEST_F(PosixOutput, TheHardLinkFallbackLeavesNoSecondLink) {
     TResult r;
     {
         TPutInPlace putting(EPutInPlace::kNamedWithoutNoReplace);
-        const classgen::TPosixOps saved = classgen::Posix();
-        classgen::Posix().Unlinkat = [](int dir, const char* path, int flags) {
+        const platform::TPosixOps saved = platform::Posix();
+        platform::Posix().Unlinkat = [](int dir, const char* path, int flags) {
             if (!failed && std::string(path).rfind(".morvane-", 0) == 0) {
                 failed = true;
                 errno = EIO;
                 return -1;
             }
-            return classgen::RealPosix().Unlinkat(dir, path, flags);
+            return platform::RealPosix().Unlinkat(dir, path, flags);
         };
         r = Generate();
-        classgen::Posix() = saved;
+        platform::Posix() = saved;
     }
     EXPECT_TRUE(failed);
     EXPECT_EQ(r.message, "");
@@ -624,18 +624,18 @@ TEST_F(PosixOutput, FileSystemsThatCannotChmod) {
         reported = c.reported;
         TResult r;
         {
-            const classgen::TPosixOps ops = classgen::Posix();
-            classgen::Posix().Fchmod = [](int, mode_t) {
+            const platform::TPosixOps ops = platform::Posix();
+            platform::Posix().Fchmod = [](int, mode_t) {
                 errno = error;
                 return -1;
             };
-            classgen::Posix().Fstat = [](int fd, struct stat* st) {
-                const int rc = classgen::RealPosix().Fstat(fd, st);
+            platform::Posix().Fstat = [](int fd, struct stat* st) {
+                const int rc = platform::RealPosix().Fstat(fd, st);
                 if (reported) st->st_mode = (st->st_mode & ~07777) | reported;
                 return rc;
             };
             r = Generate();
-            classgen::Posix() = ops;
+            platform::Posix() = ops;
         }
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(ReadFile("Stack.hpp"), c.message.empty() ? kHeader : "old");
@@ -661,61 +661,61 @@ TEST_F(PosixOutput, AFailingCallLosesNothing) {
     struct TCase {
         const char* name;
         bool afterFirstWrite;  // armed once the new contents are being written
-        void (*fail)(classgen::TPosixOps& ops);
+        void (*fail)(platform::TPosixOps& ops);
         std::string message;  // "" for a run that goes on
     };
     const std::vector<TCase> cases = {
         {"the output's entry cannot be read (fstatat)", false,
-         [](classgen::TPosixOps& ops) {
+         [](platform::TPosixOps& ops) {
              ops.Fstatat = [](int, const char*, struct stat*, int) { return errno = EIO, -1; };
          },
          "I/O error 5"},
         {"the check before the exchange (fstatat)", true,
-         [](classgen::TPosixOps& ops) {
+         [](platform::TPosixOps& ops) {
              ops.Fstatat = [](int, const char*, struct stat*, int) { return errno = EIO, -1; };
          },
          "File access denied"},
         {"the contents cannot be looked at (fstat)", true,
-         [](classgen::TPosixOps& ops) { ops.Fstat = [](int, struct stat*) { return errno = EIO, -1; }; },
+         [](platform::TPosixOps& ops) { ops.Fstat = [](int, struct stat*) { return errno = EIO, -1; }; },
          "I/O error 5"},
         {"the owner cannot be passed on (fchown)", true,
-         [](classgen::TPosixOps& ops) { ops.Fchown = [](int, uid_t, gid_t) { return errno = EPERM, -1; }; }, ""},
+         [](platform::TPosixOps& ops) { ops.Fchown = [](int, uid_t, gid_t) { return errno = EPERM, -1; }; }, ""},
         {"no attribute flags (ioctl)", true,
-         [](classgen::TPosixOps& ops) {
+         [](platform::TPosixOps& ops) {
              ops.Ioctl = [](int, unsigned long, void*) { return errno = ENOTTY, -1; };
          },
          ""},
         {"no name length known (fpathconf)", false,
-         [](classgen::TPosixOps& ops) { ops.Fpathconf = [](int, int) { return errno = EINVAL, -1L; }; }, ""},
+         [](platform::TPosixOps& ops) { ops.Fpathconf = [](int, int) { return errno = EINVAL, -1L; }; }, ""},
         {"signal actions refused (sigaction)", false,
-         [](classgen::TPosixOps& ops) {
+         [](platform::TPosixOps& ops) {
              ops.Sigaction = [](int, const struct sigaction*, struct sigaction*) { return errno = EINVAL, -1; };
          },
          ""},
         {"signals cannot be held (pthread_sigmask)", true,
-         [](classgen::TPosixOps& ops) {
+         [](platform::TPosixOps& ops) {
              ops.Sigmask = [](int, const sigset_t*, sigset_t*) { return EINVAL; };
          },
          ""},
     };
-    static classgen::TPosixOps failing;
+    static platform::TPosixOps failing;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile("Stack.hpp", "old header");
         WriteFile("Stack.cpp", "old impl");
-        const classgen::TPosixOps saved = classgen::Posix();
-        failing = classgen::RealPosix();
+        const platform::TPosixOps saved = platform::Posix();
+        failing = platform::RealPosix();
         c.fail(failing);
         if (c.afterFirstWrite) {
-            classgen::Posix().Write = [](int fd, const void* buf, size_t n) {
-                classgen::Posix() = failing;
-                return classgen::RealPosix().Write(fd, buf, n);
+            platform::Posix().Write = [](int fd, const void* buf, size_t n) {
+                platform::Posix() = failing;
+                return platform::RealPosix().Write(fd, buf, n);
             };
         } else {
-            classgen::Posix() = failing;
+            platform::Posix() = failing;
         }
         const TResult r = Generate();
-        classgen::Posix() = saved;
+        platform::Posix() = saved;
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(ReadFile("Stack.hpp"), c.message.empty() ? kHeader : "old header");
         EXPECT_EQ(ReadFile("Stack.cpp"), c.message.empty() ? kImpl : "old impl");

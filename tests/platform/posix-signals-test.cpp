@@ -51,7 +51,7 @@ TEST_F(PosixOutput, SignalsLeaveNoTemporaryFile) {
                      (c.stop == EStop::kWrite ? "the first write" : "the rename") + ", " +
                      strsignal(c.sig));
         const TChild child = Start([&] {
-            auto& ops = classgen::Posix();
+            auto& ops = platform::Posix();
             if (c.stop == EStop::kWrite)
                 ops.Write = [](int, const void*, size_t) -> ssize_t { StopHere(); };
             else
@@ -93,9 +93,9 @@ TEST_F(PosixOutput, SignalsLeaveNoTemporaryFileOfAnyOutput) {
                     const auto second = platform.CreateOutput("B.hpp");
                     second->Write("b");
                     if (when == EWhen::kFirstSync)
-                        classgen::Posix().Fsync = [](int) -> int { StopHere(); };
+                        platform::Posix().Fsync = [](int) -> int { StopHere(); };
                     first->Commit();
-                    classgen::Posix().Fsync = [](int) -> int { StopHere(); };
+                    platform::Posix().Fsync = [](int) -> int { StopHere(); };
                     second->Commit();
                 });
                 EXPECT_TRUE(child.Stopped) << "the child never got there";
@@ -155,7 +155,7 @@ TEST_F(PosixOutput, SignalActionsComeBackAfterwards) {
                   signal(SIGHUP, SIG_IGN);
                   signal(SIGXFSZ, SIG_DFL);
                   static std::string during;
-                  auto& ops = classgen::Posix();
+                  auto& ops = platform::Posix();
                   ops.Write = [](int fd, const void* b, size_t n) {
                       during = CurrentAction(SIGINT) == CustomHandler &&
                                        CurrentAction(SIGHUP) == SIG_IGN &&
@@ -163,7 +163,7 @@ TEST_F(PosixOutput, SignalActionsComeBackAfterwards) {
                                        CurrentAction(SIGXFSZ) == SIG_IGN
                                    ? "ok"
                                    : "wrong actions while writing";
-                      return classgen::RealPosix().Write(fd, b, n);
+                      return platform::RealPosix().Write(fd, b, n);
                   };
                   std::string errors;
                   if (Generate().message != "") errors += "generate failed; ";

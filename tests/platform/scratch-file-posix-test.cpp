@@ -27,9 +27,9 @@ namespace {
 
 class ScratchFile : public testing::Test {
 protected:
-    ScratchFile() : saved_(classgen::Posix()) { setenv("TMPDIR", dir_.Path().c_str(), 1); }
+    ScratchFile() : saved_(platform::Posix()) { setenv("TMPDIR", dir_.Path().c_str(), 1); }
     ~ScratchFile() override {
-        classgen::Posix() = saved_;
+        platform::Posix() = saved_;
         unsetenv("TMPDIR");
     }
 
@@ -45,7 +45,7 @@ protected:
     }
 
     testfiles::TTempDir dir_;
-    classgen::TPosixOps saved_;
+    platform::TPosixOps saved_;
 };
 
 std::string Bytes() {
@@ -63,16 +63,16 @@ TEST_F(ScratchFile, GivesBackWhatWasWrittenAndHasNoName) {
 TEST_F(ScratchFile, FallsBackToANamedFileUnlinkedAtOnce) {
     static int unlinked;
     unlinked = 0;
-    classgen::Posix().Open = [](const char* path, int flags, mode_t mode) {
+    platform::Posix().Open = [](const char* path, int flags, mode_t mode) {
         if ((flags & O_TMPFILE) == O_TMPFILE) {
             errno = EOPNOTSUPP;
             return -1;
         }
-        return classgen::RealPosix().Open(path, flags, mode);
+        return platform::RealPosix().Open(path, flags, mode);
     };
-    classgen::Posix().Unlinkat = [](int dir, const char* path, int flags) {
+    platform::Posix().Unlinkat = [](int dir, const char* path, int flags) {
         ++unlinked;
-        return classgen::RealPosix().Unlinkat(dir, path, flags);
+        return platform::RealPosix().Unlinkat(dir, path, flags);
     };
     EXPECT_TRUE(RoundTrip(Bytes()) == Bytes());
     EXPECT_EQ(unlinked, 1);
@@ -115,14 +115,14 @@ TEST_F(ScratchFile, FailuresAreInOutErrorsInTheSystemsWords) {
         direct = classgen::Platform().RetractableStandardOutput();
     }
     ASSERT_TRUE(direct);
-    classgen::Posix().Write = [](int, const void*, size_t) -> ssize_t {
+    platform::Posix().Write = [](int, const void*, size_t) -> ssize_t {
         errno = ENOSPC;
         return -1;
     };
     EXPECT_EQ(InOutError([&] { file->Write("x"); }),
               "the folder " + dir_.Path() + " (TMPDIR): No space left on device");
     EXPECT_EQ(InOutError([&] { direct->Write("x"); }), "No space left on device");
-    classgen::Posix() = saved_;
+    platform::Posix() = saved_;
     setenv("TMPDIR", (dir_.Path() + "/missing").c_str(), 1);
     EXPECT_EQ(InOutError([] { classgen::Platform().CreateScratchFile(); }),
               "the folder " + dir_.Path() + "/missing (TMPDIR): No such file or directory");
@@ -132,18 +132,18 @@ TEST_F(ScratchFile, FailuresAreInOutErrorsInTheSystemsWords) {
     for (const int err : {EPERM, EOPNOTSUPP}) {
         static int tmpfileError;
         tmpfileError = err;
-        classgen::Posix().Open = [](const char* path, int flags, mode_t mode) {
+        platform::Posix().Open = [](const char* path, int flags, mode_t mode) {
             if ((flags & O_TMPFILE) == O_TMPFILE) {
                 errno = tmpfileError;
                 return -1;
             }
-            return classgen::RealPosix().Open(path, flags, mode);
+            return platform::RealPosix().Open(path, flags, mode);
         };
         EXPECT_EQ(InOutError([] { classgen::Platform().CreateScratchFile(); }),
                   "the folder " + dir_.Path() + "/missing (TMPDIR): " +
                       (err == EPERM ? "Operation not permitted" : "No such file or directory"));
     }
-    classgen::Posix() = saved_;
+    platform::Posix() = saved_;
     unsetenv("TMPDIR");
     EXPECT_EQ(InOutError([] { classgen::Platform().CreateScratchFile(); }), "");
 }

@@ -95,7 +95,7 @@ TEST_F(StandardOutput, RetractCutsOnlyItsOwnBytes) {
         {"the file was emptied (copytruncate)", "|ours", [&] { EXPECT_EQ(truncate(out.c_str(), 0), 0); }, "", false},
         {"the file cannot be cut (ftruncate)",
          "|ours",
-         [] { classgen::Posix().Ftruncate = [](int, off_t) { return errno = EIO, -1; }; },
+         [] { platform::Posix().Ftruncate = [](int, off_t) { return errno = EIO, -1; }; },
          "old|ours", false},
     };
     for (const auto& c : cases) {
@@ -106,7 +106,7 @@ TEST_F(StandardOutput, RetractCutsOnlyItsOwnBytes) {
             const timeval past[2] = {{946684800, 0}, {946684800, 0}};
             ASSERT_EQ(utimes(out.c_str(), past), 0);
             std::string error = "no output";
-            const classgen::TPosixOps saved = classgen::Posix();
+            const platform::TPosixOps saved = platform::Posix();
             {
                 TStdoutTo redirect(out, O_WRONLY | append);
                 if (!append) lseek(STDOUT_FILENO, 0, SEEK_END);
@@ -116,7 +116,7 @@ TEST_F(StandardOutput, RetractCutsOnlyItsOwnBytes) {
                     error = InOutError([&] { direct->Retract(); });
                 }
             }
-            classgen::Posix() = saved;
+            platform::Posix() = saved;
             EXPECT_EQ(testfiles::ReadFile(out), c.after);
             EXPECT_EQ(error.empty(), c.cut) << error;
             if (c.written.empty()) {
@@ -145,7 +145,7 @@ TEST_F(StandardOutput, ASignalCutsItBack) {
                     const auto direct = classgen::Platform().RetractableStandardOutput();
                     if (!direct) _exit(1);
                     direct->Write("|ours");
-                    classgen::Posix().Write = [](int, const void*, size_t) -> ssize_t { StopHere(); };
+                    platform::Posix().Write = [](int, const void*, size_t) -> ssize_t { StopHere(); };
                     direct->Write("|more");
                 });
                 EXPECT_TRUE(child.Stopped) << "the child never got there";
@@ -208,7 +208,7 @@ TEST_F(StandardOutput, ASignalDuringAWriteCutsItBack) {
                 writeHook = c.write;
                 const TChild child = Start([&] {
                     if (!readable)
-                        classgen::Posix().Open = [](const char*, int, mode_t) -> int {
+                        platform::Posix().Open = [](const char*, int, mode_t) -> int {
                             errno = EACCES;
                             return -1;
                         };
@@ -218,7 +218,7 @@ TEST_F(StandardOutput, ASignalDuringAWriteCutsItBack) {
                     const auto direct = classgen::Platform().RetractableStandardOutput();
                     if (!direct) _exit(1);
                     direct->Write("|ours");
-                    classgen::Posix().Write = [](int fd, const void* b, size_t n) -> ssize_t {
+                    platform::Posix().Write = [](int fd, const void* b, size_t n) -> ssize_t {
                         const ssize_t took = writeHook(fd, b, n);
                         raise(SIGINT);
                         return took;

@@ -15,7 +15,7 @@
 #include "PlatformPosix.h"
 #include "PosixSignals.h"
 
-namespace classgen::posix {
+namespace platform::posix {
 
 namespace {
 
@@ -360,4 +360,4 @@ std::unique_ptr<TOutputFile> StartOutput(std::string path, TPlace place, EOutput
     return std::make_unique<TPosixOutputFile>(std::move(path), std::move(place), kind, existing);
 }
 
-}  // namespace classgen::posix
+}  // namespace platform::posix

@@ -10,7 +10,7 @@
 #include "Platform.h"
 #include "PlatformPosix.h"
 
-namespace classgen::posix {
+namespace platform::posix {
 
 // Where an output's bytes really go: its folder, held open so that every
 // later step acts in the folder that was checked, and its name there.
@@ -31,4 +31,4 @@ enum EOutputKind {
 std::unique_ptr<TOutputFile> StartOutput(std::string path, TPlace place, EOutputKind kind,
                                          const struct stat* existing);
 
-}  // namespace classgen::posix
+}  // namespace platform::posix

@@ -9,7 +9,7 @@
 #include "OutputFilePosix.h"
 #include "PlatformPosix.h"
 
-namespace classgen::posix {
+namespace platform::posix {
 
 namespace {
 
@@ -211,4 +211,4 @@ std::unique_ptr<TOutputFile> CreateNewOutput(const std::string& path) {
     return Start(path, OpenPlace(path), kNew, nullptr);
 }
 
-}  // namespace classgen::posix
+}  // namespace platform::posix

@@ -3,11 +3,11 @@
 // Posix() table, so tests can make any of them fail on cue.
 #include "PlatformPosix.h"
 
-namespace classgen {
+namespace platform::posix {
 
 namespace {
 
-class TPosixPlatform : public TPlatform {
+class TPosixPlatform : public classgen::TPlatform {
 public:
     std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) override {
         return posix::OpenTemplate(name, false);
@@ -42,9 +42,13 @@ public:
 
 }  // namespace
 
+}  // namespace platform::posix
+
+namespace classgen {
+
 TPlatform& Platform() {
-    static TPosixPlatform platform;
-    return platform;
+    static platform::posix::TPosixPlatform posix;
+    return posix;
 }
 
 }  // namespace classgen

@@ -17,7 +17,16 @@
 #include "Platform.h"
 #include "Posix.h"
 
-namespace classgen::posix {
+namespace platform::posix {
+
+// The core's seam, which these files implement.
+using classgen::EInOutError;
+using classgen::ENotDurableError;
+using classgen::TOutputFile;
+using classgen::TOutputLook;
+using classgen::TRetractableOutput;
+using classgen::TScratchFile;
+using classgen::TTemplateReader;
 
 // Outputs of Generate fail with the classic messages ("Disk full"); the
 // scratch file and standard output, which only the command line uses, in
@@ -90,4 +99,4 @@ std::unique_ptr<TScratchFile> CreateScratchFile();
 std::unique_ptr<TRetractableOutput> RetractableStandardOutput();
 bool IsStandardOutput(const struct stat& st);
 
-}  // namespace classgen::posix
+}  // namespace platform::posix

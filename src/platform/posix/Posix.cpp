@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace classgen {
+namespace platform {
 
 namespace {
 
@@ -68,4 +68,4 @@ const TPosixOps& RealPosix() { return kReal; }
 
 TPosixOps& Posix() { return ops; }
 
-}  // namespace classgen
+}  // namespace platform

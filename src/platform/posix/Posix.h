@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace classgen {
+namespace platform {
 
 struct TPosixOps {
     // Files by name.
@@ -69,4 +69,4 @@ TPosixOps& Posix();
 // The real system calls.
 const TPosixOps& RealPosix();
 
-}  // namespace classgen
+}  // namespace platform

@@ -15,7 +15,7 @@
 #include "Errors.h"
 #include "Posix.h"
 
-namespace classgen {
+namespace platform {
 
 namespace {
 
@@ -160,7 +160,7 @@ void TSignalCleanup::Track(int dirfd, const char* name) {
         int expected = kFree;
         if (files[i].state.compare_exchange_strong(expected, kHeld)) slot_ = i;
     }
-    if (slot_ < 0) throw EInOutError::FromErrno(EMFILE);
+    if (slot_ < 0) throw classgen::EInOutError::FromErrno(EMFILE);
     TFileSlot& f = files[slot_];
     f.state.store(kHeld);
     f.dir = dirfd;
@@ -220,4 +220,4 @@ void TSignalCleanup::UntrackOutput() {
     output_ = false;
 }
 
-}  // namespace classgen
+}  // namespace platform

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-namespace classgen {
+namespace platform {
 
 // For as long as any of these lives, every signal whose default action ends
 // the process (SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1 ... and
@@ -72,4 +72,4 @@ private:
     bool output_ = false;
 };
 
-}  // namespace classgen
+}  // namespace platform

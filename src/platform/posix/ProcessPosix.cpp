@@ -21,7 +21,7 @@ namespace platform {
 int RunProgram(const std::vector<std::string>& arguments, std::string& output) {
     if (arguments.empty()) throw std::runtime_error("no program to run");
     int pipeEnds[2];
-    if (classgen::Posix().Pipe2(pipeEnds, O_CLOEXEC) != 0)
+    if (Posix().Pipe2(pipeEnds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -31,25 +31,25 @@ int RunProgram(const std::vector<std::string>& arguments, std::string& output) {
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
-    const int error = classgen::Posix().Spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = Posix().Spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    classgen::Posix().Close(pipeEnds[1]);
+    Posix().Close(pipeEnds[1]);
     if (error != 0) {
-        classgen::Posix().Close(pipeEnds[0]);
+        Posix().Close(pipeEnds[0]);
         throw std::runtime_error("cannot run '" + arguments[0] + "': " + std::strerror(error));
     }
     char buffer[4096];
     for (;;) {
-        const ssize_t n = classgen::Posix().Read(pipeEnds[0], buffer, sizeof buffer);
+        const ssize_t n = Posix().Read(pipeEnds[0], buffer, sizeof buffer);
         if (n > 0) {
             output.append(buffer, static_cast<size_t>(n));
         } else if (n == 0 || errno != EINTR) {
             break;
         }
     }
-    classgen::Posix().Close(pipeEnds[0]);
+    Posix().Close(pipeEnds[0]);
     int status = 0;
-    while (classgen::Posix().Waitpid(child, &status, 0) < 0) {
+    while (Posix().Waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) throw std::runtime_error(std::string("cannot wait for the compiler: ") + std::strerror(errno));
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -59,7 +59,7 @@ int RunProgram(const std::vector<std::string>& arguments, std::string& output) {
 std::string MakePrivateFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-XXXXXX";
-    if (!classgen::Posix().Mkdtemp(pattern.data()))
+    if (!Posix().Mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder in " + pattern.substr(0, pattern.rfind('/')) +
                                  ": " + std::strerror(errno));
     return pattern;

@@ -12,7 +12,7 @@
 #include "PlatformPosix.h"
 #include "PosixSignals.h"
 
-namespace classgen::posix {
+namespace platform::posix {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::unique_ptr<TScratchFile> CreateScratchFile() {
     return std::make_unique<TPosixScratchFile>(named, where);
 }
 
-}  // namespace classgen::posix
+}  // namespace platform::posix

@@ -6,7 +6,7 @@
 #include "PlatformPosix.h"
 #include "PosixSignals.h"
 
-namespace classgen::posix {
+namespace platform::posix {
 
 namespace {
 
@@ -116,4 +116,4 @@ bool IsStandardOutput(const struct stat& st) {
            S_ISREG(out.st_mode) && SameFile(out, st);
 }
 
-}  // namespace classgen::posix
+}  // namespace platform::posix

@@ -58,25 +58,25 @@ std::string LocaleShortDate(const classgen::TLocalTime& t, locale_t locale) {
 
 void UseBinaryOutput() {}
 
-bool StandardInputIsTerminal() { return classgen::Posix().Isatty(STDIN_FILENO) == 1; }
+bool StandardInputIsTerminal() { return Posix().Isatty(STDIN_FILENO) == 1; }
 
 std::string ChangeFolder(const std::string& folder) {
-    return classgen::Posix().Chdir(folder.c_str()) == 0 ? "" : SystemError(errno);
+    return Posix().Chdir(folder.c_str()) == 0 ? "" : SystemError(errno);
 }
 
 std::string OpenFailureReason(const std::string& name) {
-    const int fd = classgen::Posix().Open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    const int fd = Posix().Open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
     if (fd < 0) return SystemError(errno);
     struct stat st {}, out{};
     std::string reason = "it is held open for writing by another program";
-    const int outFlags = classgen::Posix().Fcntl(STDOUT_FILENO, F_GETFL, 0);
-    if (classgen::Posix().Fstat(fd, &st) != 0) reason = SystemError(errno);
+    const int outFlags = Posix().Fcntl(STDOUT_FILENO, F_GETFL, 0);
+    if (Posix().Fstat(fd, &st) != 0) reason = SystemError(errno);
     else if (S_ISDIR(st.st_mode)) reason = "it is a folder";
     else if (!S_ISREG(st.st_mode)) reason = "it is not a regular file";
-    else if (outFlags >= 0 && (outFlags & O_ACCMODE) != O_RDONLY && classgen::Posix().Fstat(STDOUT_FILENO, &out) == 0 &&
+    else if (outFlags >= 0 && (outFlags & O_ACCMODE) != O_RDONLY && Posix().Fstat(STDOUT_FILENO, &out) == 0 &&
              out.st_dev == st.st_dev && out.st_ino == st.st_ino)
         reason = "it is also standard output (input file is output file)";
-    classgen::Posix().Close(fd);
+    Posix().Close(fd);
     return reason;
 }
 
@@ -96,7 +96,7 @@ std::string ProgramFolder() {
     // Linux names the running program here.
     std::string self(256, '\0');
     for (;;) {
-        const ssize_t n = classgen::Posix().Readlink("/proc/self/exe", self.data(), self.size());
+        const ssize_t n = Posix().Readlink("/proc/self/exe", self.data(), self.size());
         if (n < 0) throw std::runtime_error("cannot find the program's own folder: " + SystemError(errno));
         if (static_cast<size_t>(n) < self.size()) {
             self.resize(static_cast<size_t>(n));

@@ -8,7 +8,7 @@
 
 #include "PlatformPosix.h"
 
-namespace classgen::posix {
+namespace platform::posix {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name, bool wait
     return std::make_unique<TPosixTemplateReader>(fd);
 }
 
-}  // namespace classgen::posix
+}  // namespace platform::posix
