@@ -74,7 +74,7 @@ TEST_F(GenerateOnWindows, OutputReadByAnotherProgramIsReplacedOnceItLetsGo) {
         reader = &held;
         letsGo = c.letsGo;
         pauses = 0;
-        auto& ops = classgen::Win32();
+        auto& ops = platform::Win32();
         const auto saved = ops;
         ops.Wait = [](DWORD) {
             ++pauses;
@@ -121,11 +121,11 @@ TEST_F(GenerateOnWindows, AnotherProgramsChangeMeanwhileIsLeftAlone) {
         std::remove("Stack.cpp");
         if (c.existing) WriteFile("Stack.hpp", "old header");
         change = c.change;
-        auto& ops = classgen::Win32();
+        auto& ops = platform::Win32();
         const auto saved = ops;
         ops.Flush = [](HANDLE file) {  // once, as the header is written
             std::exchange(change, [] {})();
-            return classgen::RealWin32().Flush(file);
+            return platform::RealWin32().Flush(file);
         };
         TAsker yes{{true, true}, {}};
         const std::string message = RunGenerate("Stack", &yes);
@@ -244,37 +244,37 @@ TEST_F(GenerateOnWindows, RegeneratingKeepsTheFilesAttributes) {
 class TFailingCall {
 public:
     enum EStep { kCreateTemporary, kMarkForDeletion, kWrite, kFlush, kUnmark, kClose, kMove };
-    TFailingCall(EStep step, DWORD code) : saved_(classgen::Win32()) {
+    TFailingCall(EStep step, DWORD code) : saved_(platform::Win32()) {
         code_ = code;
-        auto& ops = classgen::Win32();
+        auto& ops = platform::Win32();
         ops.Wait = [](DWORD) {};
         switch (step) {
             case kCreateTemporary:
                 ops.Create = [](const wchar_t* p, DWORD a, DWORD s, DWORD d, DWORD f) {
                     if (d == CREATE_NEW) return Fail(INVALID_HANDLE_VALUE);
-                    return classgen::RealWin32().Create(p, a, s, d, f);
+                    return platform::RealWin32().Create(p, a, s, d, f);
                 };
                 break;
             case kMarkForDeletion:  // as the temporary file is made
                 ops.DeleteOnClose = [](HANDLE h, BOOL remove) {
-                    return remove ? Fail(FALSE) : classgen::RealWin32().DeleteOnClose(h, remove);
+                    return remove ? Fail(FALSE) : platform::RealWin32().DeleteOnClose(h, remove);
                 };
                 break;
             case kUnmark:  // as it is committed
                 ops.DeleteOnClose = [](HANDLE h, BOOL remove) {
-                    return remove ? classgen::RealWin32().DeleteOnClose(h, remove) : Fail(FALSE);
+                    return remove ? platform::RealWin32().DeleteOnClose(h, remove) : Fail(FALSE);
                 };
                 break;
             case kWrite:  // a short write first, then the failure
                 ops.Write = [](HANDLE h, const void* b, DWORD n, DWORD* written) {
-                    if (n > 3) return classgen::RealWin32().Write(h, b, 3, written);
+                    if (n > 3) return platform::RealWin32().Write(h, b, 3, written);
                     return Fail(FALSE);
                 };
                 break;
             case kFlush: ops.Flush = [](HANDLE) { return Fail(FALSE); }; break;
             case kClose:
                 ops.Close = [](HANDLE h) {
-                    classgen::RealWin32().Close(h);
+                    platform::RealWin32().Close(h);
                     return Fail(FALSE);
                 };
                 break;
@@ -284,7 +284,7 @@ public:
                 break;
         }
     }
-    ~TFailingCall() { classgen::Win32() = saved_; }
+    ~TFailingCall() { platform::Win32() = saved_; }
     TFailingCall(const TFailingCall&) = delete;
     TFailingCall& operator=(const TFailingCall&) = delete;
 
@@ -295,7 +295,7 @@ private:
         return result;
     }
     static inline DWORD code_;
-    classgen::TWin32Ops saved_;
+    platform::TWin32Ops saved_;
 };
 
 TEST_F(GenerateOnWindows, EveryFailingStepLeavesTheOutputAsItWas) {
@@ -348,8 +348,8 @@ void EndWhileWriting(const std::string& folder, void (*end)()) {
     testfiles::TWorkIn in(folder);
     static void (*ending)();
     ending = end;
-    classgen::Win32().Write = [](HANDLE file, const void* bytes, DWORD count, DWORD* written) {
-        classgen::RealWin32().Write(file, bytes, count, written);
+    platform::Win32().Write = [](HANDLE file, const void* bytes, DWORD count, DWORD* written) {
+        platform::RealWin32().Write(file, bytes, count, written);
         ending();
         return FALSE;
     };

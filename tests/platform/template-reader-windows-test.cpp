@@ -69,7 +69,7 @@ TEST_F(GenerateOnWindows, TemplateThatIsNoDiskFileIsReadOnlyAsAStream) {
 }
 
 TEST_F(GenerateOnWindows, ReadErrorEndsTheTemplate) {
-    auto& ops = classgen::Win32();
+    auto& ops = platform::Win32();
     const auto saved = ops;
     ops.Read = [](HANDLE, void*, DWORD, DWORD* read) {
         *read = 0;

@@ -8,7 +8,7 @@
 #include "OutputFileWindows.h"
 #include "PlatformWindows.h"
 
-namespace classgen::windows {
+namespace platform::windows {
 
 namespace {
 
@@ -193,4 +193,4 @@ std::unique_ptr<TOutputFile> StartOutput(TTarget target) {
     return std::make_unique<TWindowsOutputFile>(std::move(target));
 }
 
-}  // namespace classgen::windows
+}  // namespace platform::windows

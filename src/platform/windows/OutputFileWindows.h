@@ -10,7 +10,7 @@
 
 #include "Platform.h"
 
-namespace classgen::windows {
+namespace platform::windows {
 
 // The file an output replaces or creates: a link's target, by its whole name.
 struct TTarget {
@@ -21,6 +21,6 @@ struct TTarget {
 };
 
 // Starts the new contents of the output that goes to `target`.
-std::unique_ptr<TOutputFile> StartOutput(TTarget target);
+std::unique_ptr<classgen::TOutputFile> StartOutput(TTarget target);
 
-}  // namespace classgen::windows
+}  // namespace platform::windows

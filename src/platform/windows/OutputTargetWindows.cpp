@@ -6,7 +6,7 @@
 #include "PlatformWindows.h"
 #include "CodePage.h"
 
-namespace classgen::windows {
+namespace platform::windows {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::unique_ptr<TOutputFile> CreateNewOutput(const std::string& path) {
     return StartOutput(AbsentTarget(full));
 }
 
-}  // namespace classgen::windows
+}  // namespace platform::windows

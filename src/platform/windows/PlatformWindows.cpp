@@ -2,11 +2,11 @@
 // the parts that live in a file each (see PlatformWindows.h).
 #include "PlatformWindows.h"
 
-namespace classgen {
+namespace platform::windows {
 
 namespace {
 
-class TWindowsPlatform : public TPlatform {
+class TWindowsPlatform : public classgen::TPlatform {
 public:
     std::unique_ptr<TTemplateReader> OpenTemplate(const std::string& name) override {
         return windows::OpenTemplate(name);
@@ -41,9 +41,13 @@ public:
 
 }  // namespace
 
+}  // namespace platform::windows
+
+namespace classgen {
+
 TPlatform& Platform() {
-    static TWindowsPlatform platform;
-    return platform;
+    static platform::windows::TWindowsPlatform windows;
+    return windows;
 }
 
 }  // namespace classgen

@@ -21,7 +21,15 @@
 #include "Platform.h"
 #include "Win32.h"
 
-namespace classgen::windows {
+namespace platform::windows {
+
+// The core's seam, which these files implement.
+using classgen::EInOutError;
+using classgen::TOutputFile;
+using classgen::TOutputLook;
+using classgen::TRetractableOutput;
+using classgen::TScratchFile;
+using classgen::TTemplateReader;
 
 [[noreturn]] inline void ThrowCode(DWORD code) { throw EInOutError::FromCode(static_cast<int>(code)); }
 
@@ -73,4 +81,4 @@ std::unique_ptr<TScratchFile> CreateScratchFile();
 // StandardOutputWindows.cpp.
 std::unique_ptr<TRetractableOutput> RetractableStandardOutput();
 
-}  // namespace classgen::windows
+}  // namespace platform::windows

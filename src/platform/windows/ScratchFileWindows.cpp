@@ -5,7 +5,7 @@
 #include "CodePage.h"
 #include "Console.h"
 
-namespace classgen::windows {
+namespace platform::windows {
 
 namespace {
 
@@ -76,4 +76,4 @@ private:
 
 std::unique_ptr<TScratchFile> CreateScratchFile() { return std::make_unique<TWindowsScratchFile>(); }
 
-}  // namespace classgen::windows
+}  // namespace platform::windows

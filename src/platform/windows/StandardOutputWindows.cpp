@@ -2,7 +2,7 @@
 // end, whose bytes from here are cut back when the command fails.
 #include "PlatformWindows.h"
 
-namespace classgen::windows {
+namespace platform::windows {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::unique_ptr<TRetractableOutput> RetractableStandardOutput() {
     return std::make_unique<TWindowsRetractableOutput>(out, size);
 }
 
-}  // namespace classgen::windows
+}  // namespace platform::windows

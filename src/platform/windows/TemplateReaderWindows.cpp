@@ -3,7 +3,7 @@
 #include "PlatformWindows.h"
 #include "CodePage.h"
 
-namespace classgen::windows {
+namespace platform::windows {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::unique_ptr<TTemplateReader> OpenTemplateStream(const std::string& name) {
     return std::make_unique<TWindowsTemplateReader>(file);
 }
 
-}  // namespace classgen::windows
+}  // namespace platform::windows

@@ -1,7 +1,7 @@
 // The real Win32 calls behind the Win32() table, which tests may change.
 #include "Win32.h"
 
-namespace classgen {
+namespace platform {
 
 namespace {
 
@@ -38,4 +38,4 @@ TWin32Ops& Win32() {
     return ops;
 }
 
-}  // namespace classgen
+}  // namespace platform

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-namespace classgen {
+namespace platform {
 
 // A failing entry returns what the real call returns on failure and leaves
 // its code for GetLastError.
@@ -34,4 +34,4 @@ TWin32Ops& Win32();
 // The real calls.
 const TWin32Ops& RealWin32();
 
-}  // namespace classgen
+}  // namespace platform
