@@ -3,7 +3,8 @@
 // signal action ...). A call belongs here when it touches a file, a
 // descriptor, a signal or a process; calls that only compute or read this
 // process's own state (strerror, getenv, sigemptyset on a local set, the
-// locale's texts) are made directly.
+// locale's texts) are made directly, and so is text on the C streams,
+// whose buffers stand between the programs and the descriptor.
 #pragma once
 
 #include <signal.h>
