@@ -62,19 +62,25 @@ std::span<const std::string_view> TagNames();
 using TTagValueFn =
     std::function<std::optional<std::string>(std::string_view name, std::string_view lineEnd)>;
 
+struct TTagRow;  // TagTable.h
+
 // TagValue for one command, its inputs and environment fixed: the same
-// answers, with all but "date" and "time" (which read the clock at every
-// tag) worked out once, since a template may hold millions of tags.
+// answers, with all but the tags that read the clock (at every tag) worked
+// out once, for both line ends, since a template may hold millions of tags.
 class TTagValues {
 public:
     TTagValues(const TTemplateInputs& inputs, const TTagEnvironment& env);
     std::optional<std::string> operator()(std::string_view name, std::string_view lineEnd) const;
 
 private:
+    struct TFixed {
+        std::string_view Name;
+        std::optional<std::string> CrLf, Lf;  // its value for either line end
+    };
     const TTemplateInputs& inputs_;
     const TTagEnvironment& env_;
-    std::vector<std::pair<std::string_view, std::optional<std::string>>> fixed_;  // for CR LF
-    std::optional<std::string> bodyLf_;
+    std::vector<TFixed> fixed_;
+    std::vector<const TTagRow*> clocked_;
 };
 
 // Expands the template file `fileName` (relative names resolve against the

@@ -12,6 +12,7 @@
 
 #include "ClassGen.h"
 #include "GenerateRun.h"
+#include "TagTable.h"
 #include "TestFiles.h"
 
 using testfiles::Exists;
@@ -43,6 +44,39 @@ TEST_F(Generate, HasBaseIsComputedForEachCommand) {
     classgen::GenerateFiles(in, [](const std::string&) { return true; });
     EXPECT_FALSE(in.HasBase);
     EXPECT_EQ(ReadFile("Stack.hpp"), "#include \"\"\r\nclass TStack  {};\r\n");
+}
+
+// Every tag of the table reaches what Generate writes, as its row says:
+// its value in the template's line end, none without an ancestor where it
+// needs one, the clock read at each occurrence where it reads it and not at
+// all otherwise. A name outside the table is replaced by nothing.
+TEST_F(Generate, EveryTagOfTheTableReachesTheOutput) {
+    int ticks = 0;
+    const auto at = [](int tick) {
+        classgen::TTagEnvironment env;
+        env.Clock = [tick] { return classgen::TLocalTime{2026, 3, tick, 15, 7, tick}; };
+        return env;
+    };
+    classgen::TTagEnvironment env;
+    env.Clock = [&] { return at(++ticks).Clock(); };
+    WriteFile("Morvane.c", "");
+    for (const classgen::TTagRow& row : classgen::TagTable()) {
+        const std::string tag = "<#" + std::string(row.Name) + ">", other = "<#" + std::string(row.Name) + "x>";
+        for (const std::string_view lineEnd : {classgen::kCrLf, classgen::kLf}) {
+            for (const bool hasBase : {false, true}) {
+                const std::string start(lineEnd);
+                WriteFile("Morvane.h", start + tag + "|" + tag + "|" + other);
+                classgen::TTemplateInputs in{"Stack", hasBase ? "List" : "", "Item", false};
+                const int before = ticks;
+                classgen::GenerateFiles(in, [](const std::string&) { return true; }, env);
+                EXPECT_EQ(ticks - before, row.ReadsClock ? 2 : 0) << row.Name;
+                const auto value = [&](int tick) { return RowValue(row, in, at(tick), lineEnd).value_or(""); };
+                const std::string expected = start + value(before + 1) + "|" + value(before + 2) + "|" + start;
+                EXPECT_EQ(ReadFile("Stack.hpp"), expected) << row.Name << " " << hasBase << " " << lineEnd.size();
+                EXPECT_EQ(value(1).empty(), row.NeedsAncestor && !hasBase) << row.Name;
+            }
+        }
+    }
 }
 
 TEST_F(Generate, OutputIsTheExpansionPlusOneLineEnd) {
