@@ -57,13 +57,7 @@ void DryRunFiles(const TGenerateOptions& options, classgen::TTemplateInputs& inp
         classgen::TStringSink expanded;
         const std::string_view lineEnd = classgen::ExpandTemplate(kTemplateNames[i], std::cref(values), expanded);
         const std::string text = expanded.Text + std::string(lineEnd);
-        bool exists = false;
-        try {
-            exists = classgen::Platform().LookAtOutput(name)->Exists();
-        } catch (classgen::EInOutError& e) {
-            e.AboutFile(name);
-            throw;
-        }
+        const bool exists = classgen::Platform().LookAtOutput(name)->Exists();
         std::string line = ShowText(name) + ": ";
         std::optional<std::string> old;
         if (!exists && !Absent(name)) {
