@@ -18,13 +18,14 @@ inline const std::string kHeaderTemplate =
 inline const std::string kImplTemplate =
     "<#template> <#class><#templatechar>::<#class>() <#base> {}\r\n";
 
-// Records the questions asked and answers them from a script.
+// Records the questions asked, as people read them, and answers them from
+// a script.
 struct TAsker {
     std::vector<bool> answers;
     std::vector<std::string> asked;
     classgen::TOverwriteQuestion Fn() {
-        return [this](const std::string& message) {
-            asked.push_back(message);
+        return [this](const std::string& fileName) {
+            asked.push_back(classgen::OverwriteMessage(fileName));
             return asked.size() <= answers.size() && answers[asked.size() - 1];
         };
     }

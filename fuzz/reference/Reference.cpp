@@ -216,7 +216,7 @@ private:
         }
         if (len_ < kWindowSize) return len_;
         const auto cut = WindowCut(std::string_view(buf_, len_));
-        if (!cut) throw classgen::EParserError("Line too long on line " + std::to_string(line_));
+        if (!cut) throw classgen::EParserError(line_);
         return *cut;
     }
 

@@ -27,7 +27,8 @@ void TFormCommands::btnGenerateClick() {
     auto pinned = platform::SourceDateEpochClock();
     environment.Clock = pinned ? std::move(*pinned) : Clock;
     classgen::GenerateFiles(
-        Inputs, [this](const std::string& message) { return AskOverwrite(message); }, environment);
+        Inputs, [this](const std::string& fileName) { return AskOverwrite(classgen::OverwriteMessage(fileName)); },
+        environment);
 }
 
 void TFormCommands::btnCancelClick() {

@@ -62,26 +62,32 @@ std::span<const std::string_view> TagNames();
 using TTagValueFn =
     std::function<std::optional<std::string>(std::string_view name, std::string_view lineEnd)>;
 
+struct TTagRow;  // TagTable.h
+
 // TagValue for one command, its inputs and environment fixed: the same
-// answers, with all but "date" and "time" (which read the clock at every
-// tag) worked out once, since a template may hold millions of tags.
+// answers, with all but the tags that read the clock (at every tag) worked
+// out once, for both line ends, since a template may hold millions of tags.
 class TTagValues {
 public:
     TTagValues(const TTemplateInputs& inputs, const TTagEnvironment& env);
     std::optional<std::string> operator()(std::string_view name, std::string_view lineEnd) const;
 
 private:
+    struct TFixed {
+        std::string_view Name;
+        std::optional<std::string> CrLf, Lf;  // its value for either line end
+    };
     const TTemplateInputs& inputs_;
     const TTagEnvironment& env_;
-    std::vector<std::pair<std::string_view, std::optional<std::string>>> fixed_;  // for CR LF
-    std::optional<std::string> bodyLf_;
+    std::vector<TFixed> fixed_;
+    std::vector<const TTagRow*> clocked_;
 };
 
 // Expands the template file `fileName` (relative names resolve against the
 // current directory) into `out` and returns its line end (TemplateLineEnd).
-// Throws EFOpenError, EParserError, EWebBrokerException or EConvertError, or
-// what `out` throws; after a failure, what reached `out` is no result and
-// must be discarded.
+// Throws an ETemplateError naming `fileName` (EFOpenError, EParserError,
+// EWebBrokerException or EConvertError), or what `out` throws; after a
+// failure, what reached `out` is no result and must be discarded.
 std::string_view ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue,
                                 TOutputSink& out);
 
@@ -92,8 +98,9 @@ std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagVa
 // reading window (so without the line-length failure).
 std::string ExpandText(std::string_view bytes, const TTagValueFn& tagValue);
 
-// Asked before an existing output is replaced; true means "Yes".
-using TOverwriteQuestion = std::function<bool(const std::string& message)>;
+// Asked before the existing output `fileName` is replaced; true means
+// "Yes". What people read is OverwriteMessage(fileName).
+using TOverwriteQuestion = std::function<bool(const std::string& fileName)>;
 
 // The part of a class name that the outputs' file names are made of: what
 // follows its last folder separator ("/", and "\\" on Windows). Generate
@@ -115,10 +122,11 @@ struct TGenerateProgress {
 // atomically: on any failure an existing output keeps its bytes and no
 // partial file is left. A class name too long, or with an empty
 // FileNamePart, is an EInOutError "Invalid filename" before anything is
-// done. Throws EInOutError (about the output) or the expansion's errors
-// (about the template); an output in place whose storing the system could
-// not confirm does not stop the command, which then ends with
-// ENotDurableError. `progress`, if given, is kept up to date.
+// done. Throws EInOutError (about the output) or an ETemplateError (about
+// the template), each naming its file where there is one; an output in
+// place whose storing the system could not confirm does not stop the
+// command, which then ends with ENotDurableError. `progress`, if given, is
+// kept up to date.
 void GenerateFiles(TTemplateInputs& inputs, const TOverwriteQuestion& ask,
                    const TTagEnvironment& env = {}, TGenerateProgress* progress = nullptr);
 

@@ -1,8 +1,10 @@
-// The error kinds' messages: I/O codes worded as the window words them.
+// The error kinds and their messages: I/O codes worded as the window words
+// them, and the templates' failures.
 #include "Errors.h"
 
 #include <cerrno>
 #include <iterator>
+#include <utility>
 
 namespace classgen {
 
@@ -49,6 +51,17 @@ std::string InOutErrorMessage(int code) {
         if (m.code == code) return m.message;
     return "I/O error " + std::to_string(code);
 }
+
+EClassGenError::EClassGenError(const std::string& message, std::string file, size_t line)
+    : std::runtime_error(message), file_(std::move(file)), line_(line) {}
+
+void EClassGenError::AboutFile(const std::string& file) {
+    if (file_.empty()) file_ = file;
+}
+
+EFOpenError::EFOpenError(const std::string& fileName) : ETemplateError("Cannot open file " + fileName, fileName) {}
+
+EParserError::EParserError(size_t line) : ETemplateError("Line too long on line " + std::to_string(line), {}, line) {}
 
 EInOutError::EInOutError(int code, const std::string& message)
     : EClassGenError(message), code_(code) {}

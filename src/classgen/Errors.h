@@ -1,7 +1,10 @@
 // Error kinds raised by the class-generation core. Every kind carries the
-// message text shown to the user; the window adds the final "." itself.
+// message text shown to the user, built here, and the file and line it is
+// about where they are known, for a caller that tells more; the window adds
+// the final "." itself.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,31 +13,52 @@ namespace classgen {
 
 class EClassGenError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EClassGenError(const std::string& message, std::string file = {}, size_t line = 0);
+
+    // The file the error is about (a template or an output), as the command
+    // named it; empty where that is not known.
+    const std::string& File() const noexcept { return file_; }
+    // The line of that file, from 1; 0 where not known.
+    size_t Line() const noexcept { return line_; }
+    // Names the file, for the caller that knows it when the code that raised
+    // the error did not; a file named before stays.
+    void AboutFile(const std::string& file);
+
+private:
+    std::string file_;
+    size_t line_;
 };
 
-// The template file could not be opened for reading.
-class EFOpenError : public EClassGenError {
+// A template could not be opened or expanded: File() is the template once
+// ExpandTemplate passes the error on.
+class ETemplateError : public EClassGenError {
 public:
     using EClassGenError::EClassGenError;
 };
 
-// A full reading window held no line end ("Line too long on line N").
-class EParserError : public EClassGenError {
+// The template file could not be opened for reading: "Cannot open file NAME".
+class EFOpenError : public ETemplateError {
 public:
-    using EClassGenError::EClassGenError;
+    explicit EFOpenError(const std::string& fileName);
+};
+
+// A full reading window held no line end: "Line too long on line N", N
+// the line of its first byte.
+class EParserError : public ETemplateError {
+public:
+    explicit EParserError(size_t line);
 };
 
 // A "%" in a tag parameter with fewer than two bytes after it.
-class EWebBrokerException : public EClassGenError {
+class EWebBrokerException : public ETemplateError {
 public:
-    using EClassGenError::EClassGenError;
+    using ETemplateError::ETemplateError;
 };
 
 // A "%" in a tag parameter followed by two bytes that are not both hex digits.
-class EConvertError : public EClassGenError {
+class EConvertError : public ETemplateError {
 public:
-    using EClassGenError::EClassGenError;
+    using ETemplateError::ETemplateError;
 };
 
 // An output-file failure. Code follows the classic I/O result numbering

@@ -231,8 +231,13 @@ std::string ExpandText(std::string_view bytes, const TTagValueFn& tagValue) {
 
 std::string_view ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue,
                                 TOutputSink& out) {
-    TTemplateFileSource src(fileName);
-    return Expand(src, tagValue, out);
+    try {
+        TTemplateFileSource src(fileName);
+        return Expand(src, tagValue, out);
+    } catch (ETemplateError& e) {
+        e.AboutFile(fileName);  // the reading and the tags do not know it
+        throw;
+    }
 }
 
 std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue) {

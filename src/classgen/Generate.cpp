@@ -29,7 +29,7 @@ bool GenerateOne(const std::string& output, const std::string& templateName,
     // stay open for minutes: a Yes applies to that file only.
     const auto seen = platform.LookAtOutput(output);
     const bool exists = seen->Exists();
-    if (exists && !ask(OverwriteMessage(output))) return false;
+    if (exists && !ask(output)) return false;
     // Created before the template is read, so a bad output name is reported
     // first; on any failure below it is discarded and an old output stays.
     // Only what the user was asked about may be replaced: a file that
@@ -84,7 +84,12 @@ void GenerateFiles(TTemplateInputs& inputs, const TOverwriteQuestion& ask,
             if (GenerateOne(done.Output, done.Template, ask, tagValue)) done.Written.push_back(done.Output);
         } catch (const ENotDurableError& e) {
             done.Written.push_back(done.Output);
-            if (!notDurable) notDurable.emplace(e.ErrorCode(), NotDurableMessage(done.Output, e.what()));
+            if (notDurable) continue;
+            notDurable.emplace(e.ErrorCode(), NotDurableMessage(done.Output, e.what()));
+            notDurable->AboutFile(done.Output);
+        } catch (EInOutError& e) {
+            e.AboutFile(done.Output);  // the template's errors name the template
+            throw;
         }
     }
     if (notDurable) throw *notDurable;

@@ -1,5 +1,5 @@
 // The tag vocabulary and the value of each tag for one class.
-#include "ClassGen.h"
+#include "TagTable.h"
 
 #include <array>
 #include <iterator>
@@ -26,68 +26,49 @@ std::string Body(std::string_view lineEnd) {
     return body;
 }
 
-// A tag's value; the line end is the template's, for the body's lines.
-using TValue = std::optional<std::string> (*)(const TTemplateInputs&, const TTagEnvironment&, std::string_view lineEnd);
-
-// The vocabulary, one row per tag: its name and its value. The names list
-// is made from it, so a tag cannot answer without being known by name.
-struct TTag {
-    std::string_view name;
-    TValue value;
-};
-
-// The ancestor's type with the template parameter, for the last four tags.
+// The ancestor's type with the template parameter, for the ancestor tags.
 std::string Base(const TTemplateInputs& in) { return in.AncestorType + "<" + in.TemplateChar + ">"; }
 
-using TAnswer = std::optional<std::string>;
-constexpr TTag kTags[] = {
-    {"include", [](const TTemplateInputs& in, const TTagEnvironment&, std::string_view) -> TAnswer { return in.ClassName; }},
-    {"class", [](const TTemplateInputs& in, const TTagEnvironment&, std::string_view) -> TAnswer { return "T" + in.ClassName; }},
-    {"date",
-     [](const TTemplateInputs&, const TTagEnvironment& env, std::string_view) -> TAnswer {
-         return FormatShortDate(env.Clock(), env.Regional);
-     }},
-    {"time",
-     [](const TTemplateInputs&, const TTagEnvironment& env, std::string_view) -> TAnswer {
-         return FormatTimeOfDay(env.Clock(), env.Regional);
-     }},
-    {"template",
-     [](const TTemplateInputs& in, const TTagEnvironment&, std::string_view) -> TAnswer { return "<" + in.TemplateChar + ">"; }},
-    {"templatechar", [](const TTemplateInputs& in, const TTagEnvironment&, std::string_view) -> TAnswer { return in.TemplateChar; }},
-    {"body",
-     [](const TTemplateInputs&, const TTagEnvironment&, std::string_view lineEnd) -> TAnswer { return Body(lineEnd); }},
-    // These answer only with an ancestor.
-    {"includebase",
-     [](const TTemplateInputs& in, const TTagEnvironment&, std::string_view) -> TAnswer {
-         if (!in.HasBase) return std::nullopt;
-         return "#include \"" + in.AncestorType + ".hpp\"";
-     }},
-    {"publicbase",
-     [](const TTemplateInputs& in, const TTagEnvironment&, std::string_view) -> TAnswer {
-         if (!in.HasBase) return std::nullopt;
-         return ": public T" + Base(in);
-     }},
-    {"base",
-     [](const TTemplateInputs& in, const TTagEnvironment&, std::string_view) -> TAnswer {
-         if (!in.HasBase) return std::nullopt;
-         return ": T" + Base(in) + "()";
-     }},
-    {"basecopy",
-     [](const TTemplateInputs& in, const TTagEnvironment&, std::string_view) -> TAnswer {
-         if (!in.HasBase) return std::nullopt;
-         return ": T" + Base(in) + "(copy)";
-     }},
+using TEnv = TTagEnvironment;
+
+// The vocabulary: name, needs the ancestor, reads the clock, value.
+constexpr TTagRow kTags[] = {
+    {"include", false, false, [](const TTemplateInputs& in, const TEnv&, std::string_view) { return in.ClassName; }},
+    {"class", false, false, [](const TTemplateInputs& in, const TEnv&, std::string_view) { return "T" + in.ClassName; }},
+    {"date", false, true,
+     [](const TTemplateInputs&, const TEnv& env, std::string_view) { return FormatShortDate(env.Clock(), env.Regional); }},
+    {"time", false, true,
+     [](const TTemplateInputs&, const TEnv& env, std::string_view) { return FormatTimeOfDay(env.Clock(), env.Regional); }},
+    {"template", false, false,
+     [](const TTemplateInputs& in, const TEnv&, std::string_view) { return "<" + in.TemplateChar + ">"; }},
+    {"templatechar", false, false, [](const TTemplateInputs& in, const TEnv&, std::string_view) { return in.TemplateChar; }},
+    {"body", false, false, [](const TTemplateInputs&, const TEnv&, std::string_view lineEnd) { return Body(lineEnd); }},
+    {"includebase", true, false,
+     [](const TTemplateInputs& in, const TEnv&, std::string_view) { return "#include \"" + in.AncestorType + ".hpp\""; }},
+    {"publicbase", true, false,
+     [](const TTemplateInputs& in, const TEnv&, std::string_view) { return ": public T" + Base(in); }},
+    {"base", true, false, [](const TTemplateInputs& in, const TEnv&, std::string_view) { return ": T" + Base(in) + "()"; }},
+    {"basecopy", true, false,
+     [](const TTemplateInputs& in, const TEnv&, std::string_view) { return ": T" + Base(in) + "(copy)"; }},
 };
 
 constexpr auto kTagNames = [] {
     std::array<std::string_view, std::size(kTags)> names{};
-    for (size_t i = 0; i < names.size(); ++i) names[i] = kTags[i].name;
+    for (size_t i = 0; i < names.size(); ++i) names[i] = kTags[i].Name;
     return names;
 }();
 
 }  // namespace
 
+std::span<const TTagRow> TagTable() { return kTags; }
+
 std::span<const std::string_view> TagNames() { return kTagNames; }
+
+std::optional<std::string> RowValue(const TTagRow& row, const TTemplateInputs& in, const TTagEnvironment& env,
+                                    std::string_view lineEnd) {
+    if (row.NeedsAncestor && !in.HasBase) return std::nullopt;
+    return row.Value(in, env, lineEnd);
+}
 
 std::string_view TemplateLineEnd(std::string_view start) {
     const size_t lf = start.find('\n');
@@ -96,8 +77,8 @@ std::string_view TemplateLineEnd(std::string_view start) {
 
 std::optional<std::string> TagValue(std::string_view name, const TTemplateInputs& in,
                                     const TTagEnvironment& env, std::string_view lineEnd) {
-    for (const TTag& tag : kTags)
-        if (tag.name == name) return tag.value(in, env, lineEnd);
+    for (const TTagRow& row : kTags)
+        if (row.Name == name) return RowValue(row, in, env, lineEnd);
     return std::nullopt;
 }
 

@@ -33,8 +33,8 @@ public:
         try {
             Expand(source_, [](std::string_view, std::string_view) { return std::optional<std::string>(); }, none, this);
             afterLess_.End();
-        } catch (const EParserError&) {
-            WindowFailure();
+        } catch (const EParserError& e) {
+            WindowFailure(e);
             Flush();
             return;
         } catch (const EClassGenError&) {
@@ -110,14 +110,12 @@ private:
 
     // The expansion failed at the window that starts here: it read nothing
     // beyond, and neither does the check (a tag still open says no more).
-    void WindowFailure() {
+    void WindowFailure(const EParserError& error) {
         tag_.Abandon();
         afterLess_.Abandon();
-        const auto& fault = source_.WindowFault();
-        const std::string failure =
-            "generation fails with \"Line too long on line " + std::to_string(fault->Line) + "\"";
+        const std::string failure = "generation fails with \"" + std::string(error.what()) + "\"";
         const TTextPos here = at_.Here();
-        if (fault->AtNul) {
+        if (source_.WindowFault()->AtNul) {
             NulWarning();
             TDiagnostic d = MakeDiagnostic(ECheckCode::NoLineEndAfterNul, ESeverity::Error, here,
                                            "no line end within the 4096 bytes read from this NUL byte on; " + failure);

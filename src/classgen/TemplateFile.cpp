@@ -59,7 +59,7 @@ size_t TMemoryReader::Read(char* buffer, size_t count) {
 TTemplateFileSource::TTemplateFileSource(const std::string& fileName, ETemplateKind kind)
     : TTemplateFileSource(kind == ETemplateKind::kStream ? Platform().OpenTemplateStream(fileName)
                                                          : Platform().OpenTemplate(fileName)) {
-    if (!reader_) throw EFOpenError("Cannot open file " + fileName);
+    if (!reader_) throw EFOpenError(fileName);
 }
 
 TTemplateFileSource::TTemplateFileSource(std::unique_ptr<TTemplateReader> reader)
@@ -148,7 +148,7 @@ void TTemplateFileSource::Compact(size_t keep) {
 
 void TTemplateFileSource::Fail(size_t at, size_t line) {
     fault_ = TWindowFault{base_ + at, line, buf_[at] == '\0'};
-    throw EParserError("Line too long on line " + std::to_string(line));
+    throw EParserError(line);
 }
 
 void TTemplateFileSource::ScanOn(size_t offset, const std::function<bool(std::string_view)>& visit) {

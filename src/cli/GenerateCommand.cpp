@@ -55,14 +55,11 @@ int RunGenerate(const TGenerateOptions& options) {
     inputs.AncestorType = options.Base;
     inputs.TemplateChar = options.TemplateChar;
     const bool terminal = platform::StandardInputIsTerminal();
-    const auto ask = [&](const std::string& message) {
+    const auto ask = [&](const std::string& fileName) {
         if (options.Yes) return true;
         if (options.No) return false;
-        if (terminal) return AskOnTerminal(message);
-        // The question names the file; tell which one stays as it was.
-        std::string file = inputs.ClassName + ".hpp";
-        if (message != classgen::OverwriteMessage(file)) file = inputs.ClassName + ".cpp";
-        PutError(ErrorLine("kept existing " + file + " (no terminal to ask; use --yes to overwrite)"));
+        if (terminal) return AskOnTerminal(classgen::OverwriteMessage(fileName));
+        PutError(ErrorLine("kept existing " + fileName + " (no terminal to ask; use --yes to overwrite)"));
         return false;
     };
     // Each error names the file it is about, and a line follows that tells
@@ -83,7 +80,7 @@ int RunGenerate(const TGenerateOptions& options) {
         // more shows a way out when a template is missing: init adds what
         // is missing and keeps a template that is there.
         std::string hint;
-        if (Absent(progress.Template)) {
+        if (Absent(e.File())) {
             const bool headerKept = !Absent(kTemplateNames[0]), implKept = !Absent(kTemplateNames[1]);
             std::string what = "to start from the sample templates Morvane.h and Morvane.c";
             if (headerKept) what = "to add the sample template Morvane.c (your Morvane.h is kept)";
@@ -95,6 +92,10 @@ int RunGenerate(const TGenerateOptions& options) {
         }
         PutError(ErrorLine(e.what()) + written() + hint);
         return 1;
+    } catch (const classgen::ENotDurableError& e) {
+        // Both outputs are in place; the message names the one in doubt.
+        PutError(ErrorLine(e.what()));
+        return 1;
     } catch (const classgen::EInOutError& e) {
         // About an output, or, before the first, about the class name.
         std::string why;
@@ -102,12 +103,10 @@ int RunGenerate(const TGenerateOptions& options) {
         if (e.ErrorCode() == 3 && nameBytes > kMaxFileName)
             why = ErrorLine("the class name is too long for a file name: " + std::to_string(nameBytes) +
                             " bytes with .hpp, and a file name holds at most " + std::to_string(kMaxFileName));
-        PutError(ErrorLine(progress.Output.empty() ? e.what() : progress.Output + ": " + e.what()) + why +
-                 written());
+        PutError(ErrorLine(e.File().empty() ? e.what() : e.File() + ": " + e.what()) + why + written());
         return 1;
-    } catch (const classgen::EClassGenError& e) {
-        // The expansion's errors are about the template.
-        PutError(ErrorLine(progress.Template + ": " + e.what()) + written());
+    } catch (const classgen::ETemplateError& e) {
+        PutError(ErrorLine(e.File() + ": " + e.what()) + written());
         return 1;
     }
     return 0;

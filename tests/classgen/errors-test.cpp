@@ -49,8 +49,8 @@ TEST(Errors, AllKindsShareOneBase) {
             return std::string(base.what());
         }
     };
-    EXPECT_EQ(throws(classgen::EFOpenError("Cannot open file Morvane.h")), "Cannot open file Morvane.h");
-    EXPECT_EQ(throws(classgen::EParserError("Line too long on line 3")), "Line too long on line 3");
+    EXPECT_EQ(throws(classgen::EFOpenError("Morvane.h")), "Cannot open file Morvane.h");
+    EXPECT_EQ(throws(classgen::EParserError(3)), "Line too long on line 3");
     EXPECT_EQ(throws(classgen::EInOutError::FromCode(101)), "Disk full");
 }
 

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ClassGen.h"
 #include "GenerateRun.h"
+#include "TagTable.h"
 #include "TestFiles.h"
 
 using testfiles::Exists;
@@ -21,6 +23,7 @@ using testfiles::WriteFile;
 namespace {
 
 using generaterun::kHeaderTemplate;
+using generaterun::kImplTemplate;
 using generaterun::TAsker;
 
 using Generate = generaterun::TGenerateTest;
@@ -43,6 +46,39 @@ TEST_F(Generate, HasBaseIsComputedForEachCommand) {
     classgen::GenerateFiles(in, [](const std::string&) { return true; });
     EXPECT_FALSE(in.HasBase);
     EXPECT_EQ(ReadFile("Stack.hpp"), "#include \"\"\r\nclass TStack  {};\r\n");
+}
+
+// Every tag of the table reaches what Generate writes, as its row says:
+// its value in the template's line end, none without an ancestor where it
+// needs one, the clock read at each occurrence where it reads it and not at
+// all otherwise. A name outside the table is replaced by nothing.
+TEST_F(Generate, EveryTagOfTheTableReachesTheOutput) {
+    int ticks = 0;
+    const auto at = [](int tick) {
+        classgen::TTagEnvironment env;
+        env.Clock = [tick] { return classgen::TLocalTime{2026, 3, tick, 15, 7, tick}; };
+        return env;
+    };
+    classgen::TTagEnvironment env;
+    env.Clock = [&] { return at(++ticks).Clock(); };
+    WriteFile("Morvane.c", "");
+    for (const classgen::TTagRow& row : classgen::TagTable()) {
+        const std::string tag = "<#" + std::string(row.Name) + ">", other = "<#" + std::string(row.Name) + "x>";
+        for (const std::string_view lineEnd : {classgen::kCrLf, classgen::kLf}) {
+            for (const bool hasBase : {false, true}) {
+                const std::string start(lineEnd);
+                WriteFile("Morvane.h", start + tag + "|" + tag + "|" + other);
+                classgen::TTemplateInputs in{"Stack", hasBase ? "List" : "", "Item", false};
+                const int before = ticks;
+                classgen::GenerateFiles(in, [](const std::string&) { return true; }, env);
+                EXPECT_EQ(ticks - before, row.ReadsClock ? 2 : 0) << row.Name;
+                const auto value = [&](int tick) { return RowValue(row, in, at(tick), lineEnd).value_or(""); };
+                const std::string expected = start + value(before + 1) + "|" + value(before + 2) + "|" + start;
+                EXPECT_EQ(ReadFile("Stack.hpp"), expected) << row.Name << " " << hasBase << " " << lineEnd.size();
+                EXPECT_EQ(value(1).empty(), row.NeedsAncestor && !hasBase) << row.Name;
+            }
+        }
+    }
 }
 
 TEST_F(Generate, OutputIsTheExpansionPlusOneLineEnd) {
@@ -190,6 +226,67 @@ TEST_F(Generate, FolderNamedLikeTheOutputIsAccessDeniedBeforeTheTemplate) {
     EXPECT_EQ(Run("Stack", &asker), "File access denied");
     EXPECT_TRUE(asker.asked.empty());
     EXPECT_FALSE(Exists("Stack.cpp"));
+}
+
+// Each error names the file it is about, and its line where that is known,
+// so that a caller tells more without reading the message back; the
+// message stays what the window shows.
+TEST_F(Generate, ErrorsNameTheirFileAndLine) {
+    struct TCase {
+        const char* what;
+        std::function<void()> arrange;
+        std::string className, message, file;
+        size_t line;
+        bool aboutTemplate;
+    };
+    const std::vector<TCase> cases = {
+        {"missing template", [] { std::remove("Morvane.h"); }, "Stack", "Cannot open file Morvane.h", "Morvane.h", 0,
+         true},
+        {"line too long", [] { WriteFile("Morvane.h", "a\n" + std::string(5000, 'x') + "\n"); }, "Stack",
+         "Line too long on line 2", "Morvane.h", 2, true},
+        {"bad escape", [] { WriteFile("Morvane.c", "<#class %4g>"); }, "Stack",
+         "Invalid URL encoded character (%4g) at position 1", "Morvane.c", 0, true},
+        {"cut escape", [] { WriteFile("Morvane.c", "\n\n<#class 5%>"); }, "Stack",
+         "Error decoding URL style (%XX) encoded string at position 2", "Morvane.c", 0, true},
+        {"folder of the output's name", [] { mkdir("Stack.cpp", 0755); }, "Stack", "File access denied", "Stack.cpp",
+         0, false},
+        {"missing folder", [] {}, "nodir/Stack", "Invalid filename", "nodir/Stack.hpp", 0, false},
+        {"class name too long", [] {}, std::string(256, 'a'), "Invalid filename", "", 0, false},
+    };
+    for (const TCase& c : cases) {
+        WriteFile("Morvane.h", kHeaderTemplate);
+        WriteFile("Morvane.c", kImplTemplate);
+        rmdir("Stack.cpp");
+        c.arrange();
+        classgen::TTemplateInputs in{c.className, "", "T", false};
+        try {
+            classgen::GenerateFiles(in, [](const std::string&) { return true; });
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const classgen::EClassGenError& e) {
+            EXPECT_EQ(e.what(), c.message) << c.what;
+            EXPECT_EQ(e.File(), c.file) << c.what;
+            EXPECT_EQ(e.Line(), c.line) << c.what;
+            EXPECT_EQ(dynamic_cast<const classgen::ETemplateError*>(&e) != nullptr, c.aboutTemplate) << c.what;
+            EXPECT_EQ(dynamic_cast<const classgen::EInOutError*>(&e) != nullptr, !c.aboutTemplate) << c.what;
+        }
+    }
+}
+
+// The question is told the file it is about, named as the output is.
+TEST_F(Generate, TheQuestionIsToldItsFile) {
+    mkdir("sub", 0755);
+    for (const std::string name : {"Stack", "sub/Stack"}) {
+        WriteFile(name + ".hpp", "old");
+        WriteFile(name + ".cpp", "old");
+        std::vector<std::string> asked;
+        classgen::TTemplateInputs in{name, "", "T", false};
+        classgen::GenerateFiles(in, [&](const std::string& file) {
+            asked.push_back(file);
+            return false;
+        });
+        EXPECT_EQ(asked, (std::vector<std::string>{name + ".hpp", name + ".cpp"}));
+        EXPECT_EQ(ReadFile(name + ".hpp"), "old");
+    }
 }
 
 TEST_F(Generate, NamesThatCannotBeFiles) {
