@@ -27,7 +27,8 @@ void TFormCommands::btnGenerateClick() {
     auto pinned = platform::SourceDateEpochClock();
     environment.Clock = pinned ? std::move(*pinned) : Clock;
     classgen::GenerateFiles(
-        Inputs, [this](const std::string& message) { return AskOverwrite(message); }, environment);
+        Inputs, [this](const std::string& message) { return AskOverwrite(message); }, environment, nullptr,
+        system_);
 }
 
 void TFormCommands::btnCancelClick() {
@@ -54,7 +55,7 @@ void TFormCommands::OfferSampleTemplates() {
     if (!AskOverwrite(SamplesQuestion(folder))) return;
     const std::string program = ProgramFolder.empty() ? platform::ProgramFolder() : ProgramFolder;
     platform::WriteSampleTemplates(
-        platform::ReadSampleTemplates(platform::SampleTemplatesFolder(program)), false);
+        platform::ReadSampleTemplates(platform::SampleTemplatesFolder(program)), false, system_);
 }
 
 }  // namespace form

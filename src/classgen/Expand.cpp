@@ -230,14 +230,15 @@ std::string ExpandText(std::string_view bytes, const TTagValueFn& tagValue) {
 }
 
 std::string_view ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue,
-                                TOutputSink& out) {
-    TTemplateFileSource src(fileName);
+                                TOutputSink& out, TPlatform& platform) {
+    TTemplateFileSource src(fileName, ETemplateKind::kRegularFile, platform);
     return Expand(src, tagValue, out);
 }
 
-std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue) {
+std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue,
+                           TPlatform& platform) {
     TStringSink out;
-    ExpandTemplate(fileName, tagValue, out);
+    ExpandTemplate(fileName, tagValue, out, platform);
     return std::move(out.Text);
 }
 
