@@ -133,7 +133,9 @@ public:
     virtual std::unique_ptr<TRetractableOutput> RetractableStandardOutput() = 0;
 };
 
-// This system's implementation.
+// This system's implementation, the default wherever a TPlatform is taken.
+// Defined in src/platform, which the core itself does not link: only a
+// caller that uses the default needs it.
 TPlatform& Platform();
 
 }  // namespace classgen
