@@ -1,29 +1,44 @@
-// The Generate command: both outputs, the overwrite question, missing or
-// faulty templates, names, permissions. (When the system fails it:
-// generate-failures-test.cpp.)
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The Generate command over files in memory: both outputs, the overwrite
+// question, missing or faulty templates, names the core refuses itself.
+// (When the platform fails it: generate-failures-test.cpp; what a real
+// file system adds: tests/platform/generate-posix-test.cpp and the Windows
+// output tests.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ClassGen.h"
+#include "FakePlatform.h"
 #include "GenerateRun.h"
-#include "TestFiles.h"
-
-using testfiles::Exists;
-using testfiles::ReadFile;
-using testfiles::WriteFile;
+#include "TemplateFile.h"
 
 namespace {
 
 using generaterun::kHeaderTemplate;
 using generaterun::TAsker;
 
-using Generate = generaterun::TGenerateTest;
+// The two templates of GenerateRun.h, in memory.
+class Generate : public testing::Test {
+protected:
+    Generate() {
+        WriteFile("Morvane.h", kHeaderTemplate);
+        WriteFile("Morvane.c", generaterun::kImplTemplate);
+    }
+
+    std::string Run(const std::string& className = "Stack", TAsker* asker = nullptr,
+                    const std::string& ancestor = "") {
+        return generaterun::RunGenerate(className, asker, ancestor, fake_);
+    }
+    void WriteFile(const std::string& name, const std::string& bytes) { fake_.Files[name] = bytes; }
+    std::string ReadFile(const std::string& name) const { return fake_.Files.at(name); }
+    bool Exists(const std::string& name) const { return fake_.Files.count(name) != 0; }
+    void Remove(const std::string& name) { fake_.Files.erase(name); }
+
+    fakeplatform::TFakePlatform fake_;
+};
 
 TEST_F(Generate, WritesBothFilesWithoutAQuestion) {
     TAsker asker;
@@ -32,15 +47,16 @@ TEST_F(Generate, WritesBothFilesWithoutAQuestion) {
     EXPECT_EQ(ReadFile("Stack.hpp"),
               "#include \"#include \"List.hpp\"\"\r\nclass TStack : public TList<T> {};\r\n");
     EXPECT_EQ(ReadFile("Stack.cpp"), "<T> TStackT::TStack() : TList<T>() {}\r\n\r\n");
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"}));
+    EXPECT_EQ(fake_.Names(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"}));
 }
 
 TEST_F(Generate, HasBaseIsComputedForEachCommand) {
     classgen::TTemplateInputs in{"Stack", "List", "T", false};
-    classgen::GenerateFiles(in, [](const std::string&) { return true; });
+    const auto yes = [](const std::string&) { return true; };
+    classgen::GenerateFiles(in, yes, {}, nullptr, fake_);
     EXPECT_TRUE(in.HasBase);
     in.AncestorType.clear();
-    classgen::GenerateFiles(in, [](const std::string&) { return true; });
+    classgen::GenerateFiles(in, yes, {}, nullptr, fake_);
     EXPECT_FALSE(in.HasBase);
     EXPECT_EQ(ReadFile("Stack.hpp"), "#include \"\"\r\nclass TStack  {};\r\n");
 }
@@ -64,9 +80,32 @@ TEST_F(Generate, OutputIsTheExpansionPlusOneLineEnd) {
     }
 }
 
+// Hands out a template's bytes one at a time: the reading window must not
+// depend on how much each read brings.
+class TOneByteReads : public fakeplatform::TForwardingPlatform {
+public:
+    using TForwardingPlatform::TForwardingPlatform;
+    std::unique_ptr<classgen::TTemplateReader> OpenTemplate(const std::string& name) override {
+        auto reader = TForwardingPlatform::OpenTemplate(name);
+        if (!reader) return nullptr;
+        return std::make_unique<TOneByte>(std::move(reader));
+    }
+
+private:
+    class TOneByte : public classgen::TTemplateReader {
+    public:
+        explicit TOneByte(std::unique_ptr<classgen::TTemplateReader> reader) : reader_(std::move(reader)) {}
+        size_t Read(char* buffer, size_t count) override { return reader_->Read(buffer, std::min<size_t>(count, 1)); }
+
+    private:
+        std::unique_ptr<classgen::TTemplateReader> reader_;
+    };
+};
+
 // The line end Morvane writes itself, inside "body" and after the text, is
 // the template's first one: the same through Generate (a file, read through
-// its window) and through ExpandText (bytes in memory).
+// its window, in large reads or in reads of one byte) and through ExpandText
+// (bytes in memory).
 TEST_F(Generate, LineEndsFollowTheTemplatesFirst) {
     const std::string crlf = "\r\n", lf = "\n";
     const auto body = [](const std::string& end) {
@@ -95,15 +134,19 @@ TEST_F(Generate, LineEndsFollowTheTemplatesFirst) {
     const auto tagValue = [](std::string_view name, std::string_view lineEnd) {
         return classgen::TagValue(name, {"Stack", "", "T", false}, {}, lineEnd);
     };
+    TOneByteReads oneByte(fake_);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(classgen::ExpandText(c.tmpl, tagValue), c.expanded);
         WriteFile("Morvane.h", c.tmpl);
         WriteFile("Morvane.c", c.tmpl);
-        TAsker yes{{true, true}, {}};
-        EXPECT_EQ(Run("Stack", &yes), "");
-        EXPECT_EQ(ReadFile("Stack.hpp"), c.expanded + c.end);
-        EXPECT_EQ(ReadFile("Stack.cpp"), c.expanded + c.end);
+        for (classgen::TPlatform* platform : {static_cast<classgen::TPlatform*>(&fake_),
+                                              static_cast<classgen::TPlatform*>(&oneByte)}) {
+            TAsker yes{{true, true}, {}};
+            EXPECT_EQ(generaterun::RunGenerate("Stack", &yes, "", *platform), "");
+            EXPECT_EQ(ReadFile("Stack.hpp"), c.expanded + c.end);
+            EXPECT_EQ(ReadFile("Stack.cpp"), c.expanded + c.end);
+        }
     }
 }
 
@@ -126,8 +169,8 @@ TEST_F(Generate, OverwriteQuestionAndAnswers) {
         {true, true, {true, true}, {qh, qc}, true, true},
     };
     for (const auto& c : cases) {
-        std::remove("Stack.hpp");
-        std::remove("Stack.cpp");
+        Remove("Stack.hpp");
+        Remove("Stack.cpp");
         if (c.hppExists) WriteFile("Stack.hpp", "old header");
         if (c.cppExists) WriteFile("Stack.cpp", "old impl");
         TAsker asker{c.answers, {}};
@@ -139,9 +182,9 @@ TEST_F(Generate, OverwriteQuestionAndAnswers) {
 }
 
 TEST_F(Generate, MissingHeaderTemplateTouchesNothing) {
-    std::remove("Morvane.h");
+    Remove("Morvane.h");
     EXPECT_EQ(Run(), "Cannot open file Morvane.h");
-    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Morvane.c"});
+    EXPECT_EQ(fake_.Names(), std::vector<std::string>{"Morvane.c"});
 
     // An existing header survives, and the implementation is not attempted.
     WriteFile("Stack.hpp", "keep me");
@@ -154,7 +197,7 @@ TEST_F(Generate, MissingHeaderTemplateTouchesNothing) {
 }
 
 TEST_F(Generate, AfterRestoringTheTemplateNoQuestionForANeverCreatedHeader) {
-    std::remove("Morvane.h");
+    Remove("Morvane.h");
     EXPECT_EQ(Run(), "Cannot open file Morvane.h");
     WriteFile("Morvane.h", kHeaderTemplate);
     TAsker asker;
@@ -164,11 +207,11 @@ TEST_F(Generate, AfterRestoringTheTemplateNoQuestionForANeverCreatedHeader) {
 }
 
 TEST_F(Generate, MissingImplementationTemplateKeepsTheHeader) {
-    std::remove("Morvane.c");
+    Remove("Morvane.c");
     EXPECT_EQ(Run(), "Cannot open file Morvane.c");
     EXPECT_EQ(ReadFile("Stack.hpp"), "#include \"\"\r\nclass TStack  {};\r\n");
     EXPECT_FALSE(Exists("Stack.cpp"));
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.h", "Stack.hpp"}));
+    EXPECT_EQ(fake_.Names(), (std::vector<std::string>{"Morvane.h", "Stack.hpp"}));
 }
 
 TEST_F(Generate, FaultyTemplateKeepsAnExistingOutput) {
@@ -180,74 +223,36 @@ TEST_F(Generate, FaultyTemplateKeepsAnExistingOutput) {
     TAsker yesAgain{{true}, {}};
     EXPECT_EQ(Run("Stack", &yesAgain), "Error decoding URL style (%XX) encoded string at position 2");
     EXPECT_EQ(ReadFile("Stack.hpp"), "previous");
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
+    EXPECT_EQ(fake_.Names(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
 }
 
-TEST_F(Generate, FolderNamedLikeTheOutputIsAccessDeniedBeforeTheTemplate) {
-    mkdir("Stack.hpp", 0755);
-    std::remove("Morvane.h");  // not read: the output fails first
-    TAsker asker;
-    EXPECT_EQ(Run("Stack", &asker), "File access denied");
-    EXPECT_TRUE(asker.asked.empty());
-    EXPECT_FALSE(Exists("Stack.cpp"));
-}
-
+// A name with nothing left for the file names, or too long for any, is
+// refused before anything is looked at or read. (Names a file system
+// refuses: tests/platform.)
 TEST_F(Generate, NamesThatCannotBeFiles) {
-    std::remove("Morvane.h");  // a bad name is reported before any template is read
-    mkdir("sub", 0755);
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        // Nothing left for the file names: not "sub/.hpp" nor "/.hpp".
-        {"", "Invalid filename"},
-        {"sub/", "Invalid filename"},
-        {"/", "Invalid filename"},
-        {"nodir/Stack", "Invalid filename"},
-        {"Morvane.h/Stack", "Invalid filename"},
-        {std::string(256, 'a'), "Invalid filename"},
-        {std::string(252, 'a'), "Invalid filename"},  // ".hpp" makes it too long here
+    std::vector<std::string> cases = {
+        "",                     // not ".hpp"
+        "sub/",                 // not "sub/.hpp"
+        "/",                    // not "/.hpp"
+        std::string(256, 'a'),  // past any file system's longest name
     };
-    for (const auto& [name, message] : cases) {
+#ifdef _WIN32
+    cases.insert(cases.end(), {"sub\\", "\\"});
+#endif
+    for (const auto& name : cases) {
         TAsker asker;
-        EXPECT_EQ(Run(name, &asker), message) << name.size();
+        EXPECT_EQ(Run(name, &asker), "Invalid filename") << name.size();
         EXPECT_TRUE(asker.asked.empty());
     }
-    EXPECT_TRUE(testfiles::Entries("sub").empty());
-    WriteFile("Morvane.h", "h");
-    EXPECT_EQ(Run(std::string(251, 'a')), "");  // the longest name that fits
-    EXPECT_EQ(dir_.Entries().size(), 5u);
+    EXPECT_TRUE(fake_.Calls.empty());
+    EXPECT_EQ(fake_.Names(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
+    EXPECT_EQ(Run(std::string(255, 'a')), "");  // the longest class name the core lets through
 }
 
-TEST_F(Generate, ClassNameWithAFolderWritesThere) {
-    mkdir("sub", 0755);
+TEST_F(Generate, ClassNameWithAFolderNamesTheOutputsThere) {
     EXPECT_EQ(Run("sub/Stack"), "");
     EXPECT_EQ(ReadFile("sub/Stack.hpp"), "#include \"\"\r\nclass Tsub/Stack  {};\r\n");
     EXPECT_TRUE(Exists("sub/Stack.cpp"));
-}
-
-TEST_F(Generate, KeepsPermissionsAndWritesThroughLinks) {
-    WriteFile("Stack.hpp", "old");
-    chmod("Stack.hpp", 0640);
-    mkdir("real", 0755);
-    WriteFile("real/Target.cpp", "old impl");
-    symlink("real/Target.cpp", "Stack.cpp");
-    TAsker yes{{true, true}, {}};
-    EXPECT_EQ(Run("Stack", &yes), "");
-    struct stat st {};
-    ASSERT_EQ(stat("Stack.hpp", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    ASSERT_EQ(lstat("Stack.cpp", &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(ReadFile("real/Target.cpp"), "<T> TStackT::TStack()  {}\r\n\r\n");
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp",
-                                                         "Stack.hpp", "real"}));
-}
-
-TEST_F(Generate, NewOutputFollowsTheUmask) {
-    const mode_t old = umask(027);
-    EXPECT_EQ(Run(), "");
-    umask(old);
-    struct stat st {};
-    ASSERT_EQ(stat("Stack.hpp", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace
