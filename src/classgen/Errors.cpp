@@ -1,7 +1,6 @@
 // The error kinds' messages: I/O codes worded as the window words them.
 #include "Errors.h"
 
-#include <cerrno>
 #include <iterator>
 
 namespace classgen {
@@ -19,22 +18,6 @@ constexpr TCodeMessage kMessages[] = {
     {100, "Read beyond end of file"}, {101, "Disk full"},
     {106, "Invalid numeric input"},
 };
-
-#ifndef _WIN32
-struct TErrnoCode {
-    int err;
-    int code;
-};
-
-// errno values that have a fitting classic code; all others are reported
-// with their own number.
-constexpr TErrnoCode kErrnoCodes[] = {
-    {ENOENT, 3}, {ENOTDIR, 3}, {ENAMETOOLONG, 3},
-    {EACCES, 5}, {EPERM, 5},   {EROFS, 5},   {EISDIR, 5}, {ETXTBSY, 5},
-    {EMFILE, 4}, {ENFILE, 4},
-    {ENOSPC, 101}, {EDQUOT, 101},
-};
-#endif
 
 }  // namespace
 
@@ -56,14 +39,5 @@ EInOutError::EInOutError(int code, const std::string& message)
 EInOutError EInOutError::FromCode(int code) {
     return EInOutError(code, InOutErrorMessage(code));
 }
-
-#ifndef _WIN32
-EInOutError EInOutError::FromErrno(int err) {
-    for (const auto& e : kErrnoCodes)
-        if (e.err == err) return FromCode(e.code);
-    // Not through the table: errno 5 (EIO) must not read "File access denied".
-    return EInOutError(err, "I/O error " + std::to_string(err));
-}
-#endif
 
 }  // namespace classgen

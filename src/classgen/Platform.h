@@ -83,6 +83,16 @@ public:
     virtual bool Exists() const = 0;
 };
 
+// The system behind the core. Callers hand the core the one to use (tests a
+// fake); Platform() is this system's.
+//
+// One thread at a time: while an output is being replaced (from
+// ReplaceOutput, CreateOutput or CreateNewOutput until its TOutputFile is
+// gone) or standard output can be taken back (while the
+// TRetractableOutput lives), the POSIX platform swaps the process's handlers
+// of the fatal signals, so that a signal cleans up after it, and it may
+// set the umask for a moment to read it. Another thread that creates files
+// or handles signals meanwhile would see that state.
 class TPlatform {
 public:
     virtual ~TPlatform() = default;
