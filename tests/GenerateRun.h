@@ -31,15 +31,16 @@ struct TAsker {
     }
 };
 
-// The error message of one Generate command in the current folder, or ""
-// when it succeeded.
+// The error message of one Generate command in the current folder of
+// `platform`, or "" when it succeeded.
 inline std::string RunGenerate(const std::string& className = "Stack", TAsker* asker = nullptr,
-                               const std::string& ancestor = "") {
+                               const std::string& ancestor = "",
+                               classgen::TPlatform& platform = classgen::Platform()) {
     TAsker none;
     TAsker& a = asker ? *asker : none;
     classgen::TTemplateInputs in{className, ancestor, "T", false};
     try {
-        classgen::GenerateFiles(in, a.Fn());
+        classgen::GenerateFiles(in, a.Fn(), {}, nullptr, platform);
     } catch (const classgen::EClassGenError& e) {
         return e.what();
     }

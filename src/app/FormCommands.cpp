@@ -28,7 +28,7 @@ void TFormCommands::btnGenerateClick() {
     environment.Clock = pinned ? std::move(*pinned) : Clock;
     classgen::GenerateFiles(
         Inputs, [this](const std::string& fileName) { return AskOverwrite(classgen::OverwriteMessage(fileName)); },
-        environment);
+        environment, nullptr, system_);
 }
 
 void TFormCommands::btnCancelClick() {
@@ -55,7 +55,7 @@ void TFormCommands::OfferSampleTemplates() {
     if (!AskOverwrite(SamplesQuestion(folder))) return;
     const std::string program = ProgramFolder.empty() ? platform::ProgramFolder() : ProgramFolder;
     platform::WriteSampleTemplates(
-        platform::ReadSampleTemplates(platform::SampleTemplatesFolder(program)), false);
+        platform::ReadSampleTemplates(platform::SampleTemplatesFolder(program)), false, system_);
 }
 
 }  // namespace form

@@ -7,11 +7,14 @@
 
 #include "ClassGen.h"
 #include "FormRules.h"
+#include "Platform.h"
 
 namespace form {
 
 class TFormCommands {
 public:
+    // Templates, outputs and samples are read and written through `system`.
+    explicit TFormCommands(classgen::TPlatform& system = classgen::Platform()) : system_(system) {}
     virtual ~TFormCommands() = default;
 
     // Handlers, one per control event.
@@ -59,6 +62,9 @@ protected:
     // Where the guide lies, as the user would type it, in the core's bytes.
     virtual std::string GuideFileName() const = 0;
     virtual void CloseWindow() = 0;
+
+private:
+    classgen::TPlatform& system_;
 };
 
 }  // namespace form

@@ -16,6 +16,7 @@
 
 #include "Errors.h"
 #include "OutputSink.h"
+#include "Platform.h"
 #include "Regional.h"
 
 namespace classgen {
@@ -84,15 +85,17 @@ private:
 };
 
 // Expands the template file `fileName` (relative names resolve against the
-// current directory) into `out` and returns its line end (TemplateLineEnd).
-// Throws an ETemplateError naming `fileName` (EFOpenError, EParserError,
-// EWebBrokerException or EConvertError), or what `out` throws; after a
+// current directory), opened through `platform`, into `out` and returns its
+// line end (TemplateLineEnd). Throws an ETemplateError naming `fileName`
+// (EFOpenError, EParserError, EWebBrokerException or EConvertError), or what
+// `out` throws; after a
 // failure, what reached `out` is no result and must be discarded.
 std::string_view ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue,
-                                TOutputSink& out);
+                                TOutputSink& out, TPlatform& platform = Platform());
 
 // The same, collected into a string; on failure nothing is returned.
-std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue);
+std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue,
+                           TPlatform& platform = Platform());
 
 // Expands template bytes held in memory: the same rules, without the file's
 // reading window (so without the line-length failure).
@@ -126,9 +129,10 @@ struct TGenerateProgress {
 // the template), each naming its file where there is one; an output in
 // place whose storing the system could not confirm does not stop the
 // command, which then ends with ENotDurableError. `progress`, if given, is
-// kept up to date.
+// kept up to date. Every file is read and written through `platform`.
 void GenerateFiles(TTemplateInputs& inputs, const TOverwriteQuestion& ask,
-                   const TTagEnvironment& env = {}, TGenerateProgress* progress = nullptr);
+                   const TTagEnvironment& env = {}, TGenerateProgress* progress = nullptr,
+                   TPlatform& platform = Platform());
 
 // Throws what GenerateFiles throws for a class name too long for a file name.
 void CheckClassNameLength(const std::string& className);

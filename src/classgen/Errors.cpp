@@ -2,7 +2,6 @@
 // them, and the templates' failures.
 #include "Errors.h"
 
-#include <cerrno>
 #include <iterator>
 #include <utility>
 
@@ -21,22 +20,6 @@ constexpr TCodeMessage kMessages[] = {
     {100, "Read beyond end of file"}, {101, "Disk full"},
     {106, "Invalid numeric input"},
 };
-
-#ifndef _WIN32
-struct TErrnoCode {
-    int err;
-    int code;
-};
-
-// errno values that have a fitting classic code; all others are reported
-// with their own number.
-constexpr TErrnoCode kErrnoCodes[] = {
-    {ENOENT, 3}, {ENOTDIR, 3}, {ENAMETOOLONG, 3},
-    {EACCES, 5}, {EPERM, 5},   {EROFS, 5},   {EISDIR, 5}, {ETXTBSY, 5},
-    {EMFILE, 4}, {ENFILE, 4},
-    {ENOSPC, 101}, {EDQUOT, 101},
-};
-#endif
 
 }  // namespace
 
@@ -69,14 +52,5 @@ EInOutError::EInOutError(int code, const std::string& message)
 EInOutError EInOutError::FromCode(int code) {
     return EInOutError(code, InOutErrorMessage(code));
 }
-
-#ifndef _WIN32
-EInOutError EInOutError::FromErrno(int err) {
-    for (const auto& e : kErrnoCodes)
-        if (e.err == err) return FromCode(e.code);
-    // Not through the table: errno 5 (EIO) must not read "File access denied".
-    return EInOutError(err, "I/O error " + std::to_string(err));
-}
-#endif
 
 }  // namespace classgen

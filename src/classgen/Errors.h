@@ -68,13 +68,9 @@ public:
     EInOutError(int code, const std::string& message);
 
     // The error for one of the classic codes, with its standard message.
+    // (Each platform tells its own failures by these codes: Windows' codes
+    // are the classic ones, POSIX maps errno in src/platform/posix.)
     static EInOutError FromCode(int code);
-#ifndef _WIN32
-    // The error for a failed system call: errno mapped to a classic code
-    // where one fits, otherwise "I/O error N" with the errno value. (Windows
-    // codes need no mapping: they are the classic codes.)
-    static EInOutError FromErrno(int err);
-#endif
 
     int ErrorCode() const noexcept { return code_; }
 

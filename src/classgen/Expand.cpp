@@ -230,9 +230,9 @@ std::string ExpandText(std::string_view bytes, const TTagValueFn& tagValue) {
 }
 
 std::string_view ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue,
-                                TOutputSink& out) {
+                                TOutputSink& out, TPlatform& platform) {
     try {
-        TTemplateFileSource src(fileName);
+        TTemplateFileSource src(fileName, ETemplateKind::kRegularFile, platform);
         return Expand(src, tagValue, out);
     } catch (ETemplateError& e) {
         e.AboutFile(fileName);  // the reading and the tags do not know it
@@ -240,9 +240,10 @@ std::string_view ExpandTemplate(const std::string& fileName, const TTagValueFn& 
     }
 }
 
-std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue) {
+std::string ExpandTemplate(const std::string& fileName, const TTagValueFn& tagValue,
+                           TPlatform& platform) {
     TStringSink out;
-    ExpandTemplate(fileName, tagValue, out);
+    ExpandTemplate(fileName, tagValue, out, platform);
     return std::move(out.Text);
 }
 

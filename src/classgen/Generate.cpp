@@ -23,8 +23,7 @@ constexpr size_t kMaxClassName = 255;
 
 // Handles one output; false when the user declined to overwrite it.
 bool GenerateOne(const std::string& output, const std::string& templateName,
-                 const TOverwriteQuestion& ask, const TTagValueFn& tagValue) {
-    TPlatform& platform = Platform();
+                 const TOverwriteQuestion& ask, const TTagValueFn& tagValue, TPlatform& platform) {
     // What the question is about is taken before it is asked, since it may
     // stay open for minutes: a Yes applies to that file only.
     const auto seen = platform.LookAtOutput(output);
@@ -36,7 +35,7 @@ bool GenerateOne(const std::string& output, const std::string& templateName,
     // appears or changes meanwhile is another program's.
     const auto file = exists ? platform.ReplaceOutput(*seen) : platform.CreateNewOutput(output);
     // The file ends in the template's own line end, so it never mixes two.
-    file->Write(ExpandTemplate(templateName, tagValue, *file));
+    file->Write(ExpandTemplate(templateName, tagValue, *file, platform));
     file->Commit();
     return true;
 }
@@ -65,7 +64,7 @@ void CheckClassNameLength(const std::string& className) {
 }
 
 void GenerateFiles(TTemplateInputs& inputs, const TOverwriteQuestion& ask,
-                   const TTagEnvironment& env, TGenerateProgress* progress) {
+                   const TTagEnvironment& env, TGenerateProgress* progress, TPlatform& platform) {
     inputs.HasBase = !inputs.AncestorType.empty();
     CheckClassNameLength(inputs.ClassName);
     if (FileNamePart(inputs.ClassName).empty()) throw EInOutError::FromCode(3);
@@ -81,7 +80,8 @@ void GenerateFiles(TTemplateInputs& inputs, const TOverwriteQuestion& ask,
         done.Output = inputs.ClassName + o.extension;
         done.Template = o.templateName;
         try {
-            if (GenerateOne(done.Output, done.Template, ask, tagValue)) done.Written.push_back(done.Output);
+            if (GenerateOne(done.Output, done.Template, ask, tagValue, platform))
+                done.Written.push_back(done.Output);
         } catch (const ENotDurableError& e) {
             done.Written.push_back(done.Output);
             if (notDurable) continue;

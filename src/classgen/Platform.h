@@ -83,6 +83,16 @@ public:
     virtual bool Exists() const = 0;
 };
 
+// The system behind the core. Callers hand the core the one to use (tests a
+// fake); Platform() is this system's.
+//
+// One thread at a time: while an output is being replaced (from
+// ReplaceOutput, CreateOutput or CreateNewOutput until its TOutputFile is
+// gone) or standard output can be taken back (while the
+// TRetractableOutput lives), the POSIX platform swaps the process's handlers
+// of the fatal signals, so that a signal cleans up after it, and it may
+// set the umask for a moment to read it. Another thread that creates files
+// or handles signals meanwhile would see that state.
 class TPlatform {
 public:
     virtual ~TPlatform() = default;
@@ -133,7 +143,9 @@ public:
     virtual std::unique_ptr<TRetractableOutput> RetractableStandardOutput() = 0;
 };
 
-// This system's implementation.
+// This system's implementation, the default wherever a TPlatform is taken.
+// Defined in src/platform, which the core itself does not link: only a
+// caller that uses the default needs it.
 TPlatform& Platform();
 
 }  // namespace classgen

@@ -56,9 +56,10 @@ size_t TMemoryReader::Read(char* buffer, size_t count) {
     return n;
 }
 
-TTemplateFileSource::TTemplateFileSource(const std::string& fileName, ETemplateKind kind)
-    : TTemplateFileSource(kind == ETemplateKind::kStream ? Platform().OpenTemplateStream(fileName)
-                                                         : Platform().OpenTemplate(fileName)) {
+TTemplateFileSource::TTemplateFileSource(const std::string& fileName, ETemplateKind kind,
+                                         TPlatform& platform)
+    : TTemplateFileSource(kind == ETemplateKind::kStream ? platform.OpenTemplateStream(fileName)
+                                                         : platform.OpenTemplate(fileName)) {
     if (!reader_) throw EFOpenError(fileName);
 }
 

@@ -40,9 +40,10 @@ enum class ETemplateKind { kRegularFile, kStream };
 // template's end.
 class TTemplateFileSource : public TTemplateSource {
 public:
-    // Throws EFOpenError.
+    // Opens the file through `platform`. Throws EFOpenError.
     explicit TTemplateFileSource(const std::string& fileName,
-                                 ETemplateKind kind = ETemplateKind::kRegularFile);
+                                 ETemplateKind kind = ETemplateKind::kRegularFile,
+                                 TPlatform& platform = Platform());
     // Reads through `reader` instead (any sizes of reads will do).
     explicit TTemplateFileSource(std::unique_ptr<TTemplateReader> reader);
     ~TTemplateFileSource() override;

@@ -36,11 +36,11 @@ std::string BaseUri() {
 // `kind`: as generate opens it (its own templates) or as expand does (a
 // file named), so that the verdict matches what that command would do.
 bool CheckOne(const std::string& name, classgen::ETemplateKind kind, const TCheckOptions& options,
-              TDiagnosticPrinter& printer) {
+              TDiagnosticPrinter& printer, classgen::TPlatform& system) {
     const bool strict = options.Strict;
     std::unique_ptr<classgen::TTemplateFileSource> source;
     try {
-        source = std::make_unique<classgen::TTemplateFileSource>(name, kind);
+        source = std::make_unique<classgen::TTemplateFileSource>(name, kind, system);
     } catch (const classgen::EFOpenError& e) {
         const classgen::TDiagnostic d{classgen::ESeverity::Error, 0, 0, 0,
                                       "cannot open the file (" + platform::OpenFailureReason(name) +
@@ -66,7 +66,7 @@ bool CheckOne(const std::string& name, classgen::ETemplateKind kind, const TChec
 
 }  // namespace
 
-int RunCheck(const TCheckOptions& options) {
+int RunCheck(const TCheckOptions& options, classgen::TPlatform& system) {
     std::vector<std::string> files = options.Files;
     if (options.Compile && !files.empty() && files.size() != 2)
         throw std::runtime_error("check --compile takes two templates, the header's and the source's");
@@ -82,7 +82,7 @@ int RunCheck(const TCheckOptions& options) {
         files.clear();
     }
     for (const std::string& name : files) {
-        failed = CheckOne(name, kind, options, printer) || failed;
+        failed = CheckOne(name, kind, options, printer, system) || failed;
         FlushStdout();
     }
     PutText(printer.End());

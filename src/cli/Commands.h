@@ -1,6 +1,7 @@
 // The commands of morvane-cli, each in a file of its own (GenerateCommand.cpp
 // ...). Each returns the process exit status or throws (std::exception,
-// with the message for standard error).
+// with the message for standard error), and reads and writes files through
+// the platform it is given.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "Columns.h"
 #include "CheckPrinter.h"
+#include "Platform.h"
 
 namespace cli {
 
@@ -23,7 +25,7 @@ struct TGenerateOptions {
 };
 
 // Writes ClassName.hpp and ClassName.cpp as the window's Generate does.
-int RunGenerate(const TGenerateOptions& options);
+int RunGenerate(const TGenerateOptions& options, classgen::TPlatform& system = classgen::Platform());
 
 struct TExpandOptions {
     std::string Template;
@@ -33,7 +35,7 @@ struct TExpandOptions {
 };
 
 // Prints the expanded text of one template file, byte for byte.
-int RunExpand(const TExpandOptions& options);
+int RunExpand(const TExpandOptions& options, classgen::TPlatform& system = classgen::Platform());
 
 struct TCheckOptions {
     std::vector<std::string> Files;  // empty: Morvane.h and Morvane.c
@@ -51,7 +53,7 @@ struct TCheckOptions {
 };
 
 // Prints diagnostics for template files: 0 without errors, 1 with.
-int RunCheck(const TCheckOptions& options);
+int RunCheck(const TCheckOptions& options, classgen::TPlatform& system = classgen::Platform());
 
 struct TInitOptions {
     std::string Folder;  // empty: the current one
@@ -61,6 +63,6 @@ struct TInitOptions {
 // Copies the sample Morvane.h and Morvane.c into the folder. Without Force
 // an existing template is an error and nothing is written; with it, each
 // template is replaced atomically.
-int RunInit(const TInitOptions& options);
+int RunInit(const TInitOptions& options, classgen::TPlatform& system = classgen::Platform());
 
 }  // namespace cli

@@ -43,6 +43,8 @@ class THeldOutput : public classgen::TOutputSink {
 public:
     static constexpr size_t kInMemory = 4 * 1024 * 1024;
 
+    explicit THeldOutput(classgen::TPlatform& system) : system_(system) {}
+
     void Write(std::string_view bytes) override {
         if (!file_ && bytes.size() <= kInMemory - memory_.size()) {
             if (memory_.empty()) memory_.reserve(kInMemory);  // pages are taken only as they fill
@@ -50,7 +52,7 @@ public:
             return;
         }
         try {
-            if (!file_) file_ = classgen::Platform().CreateScratchFile();
+            if (!file_) file_ = system_.CreateScratchFile();
             file_->Write(bytes);
         } catch (const classgen::EInOutError& e) {
             ScratchFailed(e);
@@ -92,6 +94,7 @@ private:
         throw std::runtime_error(std::string("cannot hold the output back in a temporary file: ") + e.what());
     }
 
+    classgen::TPlatform& system_;
     std::string memory_;
     std::unique_ptr<classgen::TScratchFile> file_;
 };
@@ -115,7 +118,7 @@ void TakenBackOnFailure(classgen::TRetractableOutput& file, TWrite write) {
 
 }  // namespace
 
-int RunExpand(const TExpandOptions& options) {
+int RunExpand(const TExpandOptions& options, classgen::TPlatform& system) {
     const classgen::TTagEnvironment env = TagEnvironmentFromProcess();
     classgen::TTemplateInputs inputs;
     inputs.ClassName = options.ClassName;
@@ -126,7 +129,8 @@ int RunExpand(const TExpandOptions& options) {
     // Read as cat reads: a FIFO or a pipe too, waiting for its writer.
     std::unique_ptr<classgen::TTemplateFileSource> source;
     try {
-        source = std::make_unique<classgen::TTemplateFileSource>(options.Template, classgen::ETemplateKind::kStream);
+        source = std::make_unique<classgen::TTemplateFileSource>(options.Template, classgen::ETemplateKind::kStream,
+                                                                 system);
     } catch (const classgen::EFOpenError& e) {
         // The window's message, then why.
         PutError(ErrorLine(e.what()) + ErrorLine(options.Template + ": " + platform::OpenFailureReason(options.Template)));
@@ -137,13 +141,13 @@ int RunExpand(const TExpandOptions& options) {
     // (">> log") gets it only once the expansion has succeeded, as does any
     // other output (a pipe, a terminal); the copy into a file is still taken
     // back if it fails.
-    const auto file = classgen::Platform().RetractableStandardOutput();
+    const auto file = system.RetractableStandardOutput();
     if (file && !file->Appending()) {
         TStdoutSink out(*file);
         TakenBackOnFailure(*file, [&] { classgen::Expand(*source, std::cref(values), out); });
         return 0;
     }
-    THeldOutput held;
+    THeldOutput held(system);
     classgen::Expand(*source, std::cref(values), held);
     source.reset();
     if (!file) {

@@ -46,7 +46,7 @@ bool AskOnTerminal(const std::string& message) {
 
 }  // namespace
 
-int RunGenerate(const TGenerateOptions& options) {
+int RunGenerate(const TGenerateOptions& options, classgen::TPlatform& system) {
     const classgen::TTagEnvironment env = TagEnvironmentFromProcess();
     EnterFolder(options.Folder);
 
@@ -73,8 +73,8 @@ int RunGenerate(const TGenerateOptions& options) {
                          " was not");
     };
     try {
-        if (options.DryRun || options.Diff) DryRunFiles(options, inputs, env, progress);
-        else classgen::GenerateFiles(inputs, ask, env, &progress);
+        if (options.DryRun || options.Diff) DryRunFiles(options, inputs, env, progress, system);
+        else classgen::GenerateFiles(inputs, ask, env, &progress, system);
     } catch (const classgen::EFOpenError& e) {
         // The message stays the window's (it names the template); one line
         // more shows a way out when a template is missing: init adds what

@@ -42,7 +42,8 @@ std::string Verdict(const TGenerateOptions& options, bool terminal) {
 }  // namespace
 
 void DryRunFiles(const TGenerateOptions& options, classgen::TTemplateInputs& inputs,
-                 const classgen::TTagEnvironment& env, classgen::TGenerateProgress& progress) {
+                 const classgen::TTagEnvironment& env, classgen::TGenerateProgress& progress,
+                 classgen::TPlatform& system) {
     inputs.HasBase = !inputs.AncestorType.empty();
     classgen::CheckClassNameLength(inputs.ClassName);
     const classgen::TTagValues values(inputs, env);
@@ -55,9 +56,10 @@ void DryRunFiles(const TGenerateOptions& options, classgen::TTemplateInputs& inp
         // Expanded first, as generate does: a template that fails stops the run here.
         // It ends in the template's own line end, as the file would.
         classgen::TStringSink expanded;
-        const std::string_view lineEnd = classgen::ExpandTemplate(kTemplateNames[i], std::cref(values), expanded);
+        const std::string_view lineEnd =
+            classgen::ExpandTemplate(kTemplateNames[i], std::cref(values), expanded, system);
         const std::string text = expanded.Text + std::string(lineEnd);
-        const bool exists = classgen::Platform().LookAtOutput(name)->Exists();
+        const bool exists = system.LookAtOutput(name)->Exists();
         std::string line = ShowText(name) + ": ";
         std::optional<std::string> old;
         if (!exists && !Absent(name)) {

@@ -10,14 +10,14 @@
 
 namespace cli {
 
-int RunInit(const TInitOptions& options) {
+int RunInit(const TInitOptions& options, classgen::TPlatform& system) {
     const platform::TSampleTemplates samples =
         platform::ReadSampleTemplates(platform::SampleTemplatesFolder(platform::ProgramFolder()));
     EnterFolder(options.Folder);
 
     // Without --force a template that is there is the user's and stays;
     // only the missing ones are copied.
-    for (const std::string& name : platform::WriteSampleTemplates(samples, options.Force))
+    for (const std::string& name : platform::WriteSampleTemplates(samples, options.Force, system))
         PutError(ErrorLine("kept existing " + name + " (use --force to replace it with the sample)"));
     return 0;
 }

@@ -67,7 +67,8 @@ bool TemplateAbsent(const std::string& name) {
     return fs::symlink_status(PathOf(name), ec).type() == fs::file_type::not_found;
 }
 
-std::vector<std::string> WriteSampleTemplates(const TSampleTemplates& samples, bool replace) {
+std::vector<std::string> WriteSampleTemplates(const TSampleTemplates& samples, bool replace,
+                                              classgen::TPlatform& system) {
     // Without `replace` a template that is there is the user's and stays;
     // only the missing ones are copied, so a folder with one of its own gets
     // the other.
@@ -88,7 +89,6 @@ std::vector<std::string> WriteSampleTemplates(const TSampleTemplates& samples, b
     for (int i = 0; i < 2; ++i) {
         if (!copy[i]) continue;
         named(i, [&] {
-            auto& system = classgen::Platform();
             outputs[i] = replace ? system.CreateOutput(kNames[i]) : system.CreateNewOutput(kNames[i]);
             outputs[i]->Write(samples.Bytes[i]);
         });

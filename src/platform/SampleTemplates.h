@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform.h"
+
 namespace platform {
 
 // The folder holding the sample Morvane.h and Morvane.c for a program in
@@ -34,7 +36,9 @@ bool TemplateAbsent(const std::string& name);
 // that appears meanwhile is never replaced: the copy fails, naming it.
 // Returns the names of the templates kept. Throws std::runtime_error
 // "cannot write NAME: REASON", or, once the copies are in place, the
-// message that a template's storing was not confirmed.
-std::vector<std::string> WriteSampleTemplates(const TSampleTemplates& samples, bool replace);
+// message that a template's storing was not confirmed. The files are
+// written through `system`.
+std::vector<std::string> WriteSampleTemplates(const TSampleTemplates& samples, bool replace,
+                                              classgen::TPlatform& system = classgen::Platform());
 
 }  // namespace platform

@@ -1,7 +1,6 @@
-// Output-file errors: the classic code table and the errno mapping.
+// The error kinds: the classic I/O code table, one base, the final period.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -21,25 +20,6 @@ TEST(Errors, ClassicCodesHaveTheirMessages) {
         EXPECT_EQ(std::string(e.what()), message);
     }
 }
-
-#ifndef _WIN32  // Windows codes are the classic codes: no map
-TEST(Errors, ErrnoMapsToTheFittingCode) {
-    const std::vector<std::pair<int, std::string>> cases = {
-        {ENOENT, "Invalid filename"},   {ENOTDIR, "Invalid filename"}, {ENAMETOOLONG, "Invalid filename"},
-        {EACCES, "File access denied"}, {EPERM, "File access denied"}, {EROFS, "File access denied"},
-        {EISDIR, "File access denied"}, {ETXTBSY, "File access denied"},
-        {EMFILE, "Too many open files"}, {ENFILE, "Too many open files"},
-        {ENOSPC, "Disk full"},          {EDQUOT, "Disk full"},
-        // Unmapped errno values keep their own number, even where it collides
-        // with a classic code (EIO is 5, but is no access problem).
-        {EIO, "I/O error " + std::to_string(EIO)},
-        {EINTR, "I/O error " + std::to_string(EINTR)},
-        {ELOOP, "I/O error " + std::to_string(ELOOP)},
-    };
-    for (const auto& [err, message] : cases)
-        EXPECT_EQ(std::string(classgen::EInOutError::FromErrno(err).what()), message) << err;
-}
-#endif
 
 TEST(Errors, AllKindsShareOneBase) {
     const auto throws = [](auto e) {

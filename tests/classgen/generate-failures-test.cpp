@@ -1,300 +1,167 @@
-// The Generate command when the system fails it: every failing call, a
-// folder sync after the rename, read-only folders and outputs, a full disk.
-// None of them changes an existing output or leaves debris.
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The Generate command when the platform fails it, over files in memory:
+// which failure is reported, that no failed output changes a file, which
+// output is still made, and that only the file asked about is replaced.
+// (The real systems' failures: tests/platform.)
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ClassGen.h"
+#include "FakePlatform.h"
 #include "GenerateRun.h"
-#include "Posix.h"
-#include "TempFileKinds.h"
-#include "TestFiles.h"
-
-using testfiles::AsNobody;
-using testfiles::Exists;
-using testfiles::ETempFiles;
-using testfiles::ReadFile;
-using testfiles::TTempFiles;
-using testfiles::WriteFile;
 
 namespace {
 
-using generaterun::kHeaderTemplate;
-using generaterun::kImplTemplate;
+using classgen::EInOutError;
+using fakeplatform::ECall;
 using generaterun::TAsker;
 
-using Generate = generaterun::TGenerateTest;
+const std::string kHeader = "#include \"\"\r\nclass TStack  {};\r\n";  // from GenerateRun.h's templates
+const std::string kImpl = "<T> TStackT::TStack()  {}\r\n\r\n";
 
-// True for an open that makes a new file: named, or unnamed (O_TMPFILE).
-bool Creates(int flags) { return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE; }
-
-// Makes one system call fail with an errno while it is alive; the calls it
-// lets through go to the table as it found it.
-class TFailingCall {
-public:
-    enum EWhich { kCreate, kWrite, kFchmod, kFsync, kClose, kRename, kLink };
-    TFailingCall(EWhich which, int err) : saved_(platform::Posix()) {
-        err_ = err;
-        prev_ = saved_;
-        auto& ops = platform::Posix();
-        switch (which) {
-            case kCreate:
-                ops.Openat = [](int d, const char* p, int f, mode_t m) {
-                    if (Creates(f)) return Fail();
-                    return prev_.Openat(d, p, f, m);
-                };
-                break;
-            case kWrite:  // a short write first, then the failure
-                ops.Write = [](int fd, const void* b, size_t n) -> ssize_t {
-                    if (n > 3) return prev_.Write(fd, b, 3);
-                    return Fail();
-                };
-                break;
-            case kFchmod: ops.Fchmod = [](int, mode_t) { return Fail(); }; break;
-            case kFsync: ops.Fsync = [](int) { return Fail(); }; break;
-            case kClose:
-                ops.Close = [](int fd) {
-                    prev_.Close(fd);
-                    return Fail();
-                };
-                break;
-            case kRename:
-                ops.Renameat = [](int, const char*, int, const char*, unsigned) { return Fail(); };
-                break;
-            case kLink: ops.Linkat = [](int, const char*, int, const char*, int) { return Fail(); }; break;
-        }
+class GenerateFailures : public testing::Test {
+protected:
+    GenerateFailures() {
+        fake_.Files = {{"Morvane.h", generaterun::kHeaderTemplate}, {"Morvane.c", generaterun::kImplTemplate}};
     }
-    ~TFailingCall() { platform::Posix() = saved_; }
 
-private:
-    static int Fail() {
-        errno = err_;
-        return -1;
+    // Fails `call` for `file` with `error` while Generate runs, every
+    // question answered Yes; the command's message.
+    std::string RunFailing(ECall call, const std::string& file, const EInOutError& error) {
+        fake_.BeforeCall = [=](ECall c, const std::string& name) {
+            if (c == call && name == file) throw error;
+        };
+        TAsker yes{{true, true}, {}};
+        return generaterun::RunGenerate("Stack", &yes, "", fake_);
     }
-    static inline int err_;
-    static inline platform::TPosixOps prev_;
-    platform::TPosixOps saved_;
+
+    fakeplatform::TFakePlatform fake_;
 };
 
-TEST_F(Generate, EveryFailingStepLeavesTheOutputAsItWas) {
-    struct TCase {
-        TFailingCall::EWhich which;
-        int err;
-        std::string message;
+// A failing call stops the command with its error; the output it was about
+// keeps its old bytes or stays missing, an implementation after a failed
+// header is not attempted, and a header made before a failed
+// implementation stays.
+TEST_F(GenerateFailures, AFailedOutputKeepsItsFileAndStopsTheCommand) {
+    const struct {
+        ECall call;
+        EInOutError error;
+    } failures[] = {
+        {ECall::LookAtOutput, EInOutError::FromCode(5)},
+        {ECall::StartOutput, EInOutError::FromCode(4)},
+        {ECall::Write, EInOutError::FromCode(101)},
+        {ECall::Commit, EInOutError(32, "I/O error 32")},
     };
-    const std::vector<TCase> cases = {
-        {TFailingCall::kCreate, EACCES, "File access denied"},
-        {TFailingCall::kCreate, EMFILE, "Too many open files"},
-        {TFailingCall::kCreate, ENOSPC, "Disk full"},
-        {TFailingCall::kWrite, ENOSPC, "Disk full"},
-        {TFailingCall::kWrite, EDQUOT, "Disk full"},
-        {TFailingCall::kWrite, EIO, "I/O error 5"},
-        {TFailingCall::kFchmod, EPERM, "File access denied"},
-        {TFailingCall::kFsync, EIO, "I/O error 5"},
-        {TFailingCall::kFsync, ENOSPC, "Disk full"},
-        {TFailingCall::kClose, EIO, "I/O error 5"},
-        {TFailingCall::kRename, EACCES, "File access denied"},
-        {TFailingCall::kRename, EXDEV, "I/O error " + std::to_string(EXDEV)},
-        // Only an unnamed temporary file is linked in.
-        {TFailingCall::kLink, ENOSPC, "Disk full"},
-        {TFailingCall::kLink, EMLINK, "I/O error " + std::to_string(EMLINK)},
-    };
-    // The outputs are files, are missing, or are links to missing files in
-    // gen/, which must stay empty.
-    enum EOutputs { kExisting, kMissing, kDanglingLinks };
-    mkdir("gen", 0755);
-    for (const auto kind : {ETempFiles::kUnnamed, ETempFiles::kNamed}) {
-        for (const auto& c : cases) {
-            if (c.which == TFailingCall::kLink && kind == ETempFiles::kNamed) continue;
-            for (const auto outputs : {kExisting, kMissing, kDanglingLinks}) {
-                // A new output is not chmodded; from an unnamed temporary
-                // file it is linked in under its own name, not renamed, and
-                // closed once in place (FailuresOnceInPlaceAreNoFailedOutput).
-                const bool fresh = outputs != kExisting;
-                if (fresh && c.which == TFailingCall::kFchmod) continue;
-                if (fresh && kind == ETempFiles::kUnnamed &&
-                    (c.which == TFailingCall::kRename || c.which == TFailingCall::kClose))
-                    continue;
-                SCOPED_TRACE(std::string(Describe(kind)) + ", outputs " + std::to_string(outputs));
-                const bool existing = outputs == kExisting;
-                std::remove("Stack.hpp");
-                std::remove("Stack.cpp");
-                if (existing) WriteFile("Stack.hpp", "precious header");
-                if (existing) WriteFile("Stack.cpp", "precious impl");
-                if (outputs == kDanglingLinks) {
-                    symlink("gen/Stack.hpp", "Stack.hpp");
-                    symlink("gen/Stack.cpp", "Stack.cpp");
-                }
-                const auto before = dir_.Entries();
-                std::string message;
-                {
-                    TFailingCall failing(c.which, c.err);
-                    TTempFiles temp(kind);
-                    message = Run("Stack", nullptr);
-                }
-                EXPECT_EQ(message, outputs != kMissing ? "" : c.message) << "declined: nothing written";
-                TAsker yes{{true, true}, {}};
-                {
-                    TFailingCall failing(c.which, c.err);
-                    TTempFiles temp(kind);
-                    message = Run("Stack", &yes);
-                }
-                EXPECT_EQ(message, c.message) << c.which << "/" << c.err;
-                EXPECT_EQ(dir_.Entries(), before) << "debris or new file after step " << c.which;
-                EXPECT_TRUE(std::filesystem::is_empty("gen")) << "created through a link, step " << c.which;
-                if (existing) {
-                    EXPECT_EQ(ReadFile("Stack.hpp"), "precious header");
-                    EXPECT_EQ(ReadFile("Stack.cpp"), "precious impl");
-                }
-                std::filesystem::remove_all("gen");
-                mkdir("gen", 0755);
+    for (const auto& f : failures) {
+        for (const std::string failing : {"Stack.hpp", "Stack.cpp"}) {
+            for (const bool existing : {false, true}) {
+                SCOPED_TRACE(std::string(f.error.what()) + ", " + failing + (existing ? ", existing" : ", new"));
+                fake_.Files.erase("Stack.hpp");
+                fake_.Files.erase("Stack.cpp");
+                if (existing) fake_.Files["Stack.hpp"] = "old header";
+                if (existing) fake_.Files["Stack.cpp"] = "old impl";
+                fake_.Calls.clear();
+                EXPECT_EQ(RunFailing(f.call, failing, f.error), f.error.what());
+                const bool headerFailed = failing == "Stack.hpp";
+                const auto kept = [&](const std::string& name, const std::string& old) {
+                    const auto file = fake_.Files.find(name);
+                    return existing ? file != fake_.Files.end() && file->second == old : file == fake_.Files.end();
+                };
+                EXPECT_TRUE(headerFailed ? kept("Stack.hpp", "old header") : fake_.Files.at("Stack.hpp") == kHeader);
+                EXPECT_TRUE(kept("Stack.cpp", "old impl"));
+                const bool implTried = std::any_of(fake_.Calls.begin(), fake_.Calls.end(), [](const std::string& call) {
+                    return call.find("Stack.cpp") != std::string::npos;
+                });
+                EXPECT_EQ(implTried, !headerFailed);
             }
         }
     }
 }
 
-// A failure once the output is in place (its folder's sync, or the close of
-// a file linked in by its descriptor) is no failed output: the file is
-// there, the implementation is still written, and the report says that the
-// header's storing is not confirmed.
-TEST_F(Generate, FailuresOnceInPlaceAreNoFailedOutput) {
-    static TFailingCall::EWhich which;
-    static platform::TPosixOps prev;
-    struct TCase {
+// The output's name is checked before its template is read: a name that
+// cannot be written is reported as such even while the template is missing.
+TEST_F(GenerateFailures, TheOutputFailsBeforeItsTemplateIsRead) {
+    fake_.Files.erase("Morvane.h");
+    EXPECT_EQ(RunFailing(ECall::StartOutput, "Stack.hpp", EInOutError::FromCode(5)), "File access denied");
+    EXPECT_EQ(fake_.Calls, (std::vector<std::string>{"LookAtOutput Stack.hpp", "StartOutput Stack.hpp"}));
+}
+
+// An output in place whose storing the system could not confirm is no
+// failed output: the implementation is still made, and the command ends by
+// naming the first such output.
+TEST_F(GenerateFailures, AnUnconfirmedOutputDoesNotStopTheCommand) {
+    const classgen::ENotDurableError notDurable(5, "I/O error 5");
+    const std::string said = " is written, but the system could not confirm that it is stored on disk (I/O error 5)";
+    const struct {
         const char* name;
-        TFailingCall::EWhich which;
-        ETempFiles kind;
-        bool existing;
-    };
-    const std::vector<TCase> cases = {
-        {"folder sync, new, unnamed", TFailingCall::kFsync, ETempFiles::kUnnamed, false},
-        {"folder sync, new, named", TFailingCall::kFsync, ETempFiles::kNamed, false},
-        {"folder sync, replacing, unnamed", TFailingCall::kFsync, ETempFiles::kUnnamed, true},
-        {"folder sync, replacing, named", TFailingCall::kFsync, ETempFiles::kNamed, true},
-        {"close once linked in", TFailingCall::kClose, ETempFiles::kUnnamed, false},
+        std::vector<std::string> unconfirmed;
+        std::vector<bool> answers;  // Stack.hpp exists when there is a question for it
+        std::string message;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"the header", {"Stack.hpp"}, {}, "Stack.hpp" + said, {"Stack.hpp", "Stack.cpp"}},
+        {"the implementation", {"Stack.cpp"}, {}, "Stack.cpp" + said, {"Stack.hpp", "Stack.cpp"}},
+        {"both: the first is named", {"Stack.hpp", "Stack.cpp"}, {}, "Stack.hpp" + said, {"Stack.hpp", "Stack.cpp"}},
+        {"the header kept, the implementation", {"Stack.cpp"}, {false}, "Stack.cpp" + said, {"Stack.cpp"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::remove("Stack.hpp");
-        std::remove("Stack.cpp");
-        if (c.existing) WriteFile("Stack.hpp", "old");
-        which = c.which;
-        TAsker yes{{true, true}, {}};
-        std::string message;
-        {
-            TTempFiles temp(c.kind);
-            const auto saved = platform::Posix();
-            prev = saved;
-            // Only the header's: the sync of a folder's descriptor, or the
-            // close of the descriptor that is Stack.hpp now.
-            platform::Posix().Fsync = [](int fd) {
-                struct stat st {};
-                if (which == TFailingCall::kFsync && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
-                    !Exists("Stack.cpp")) {
-                    errno = EIO;
-                    return -1;
-                }
-                return prev.Fsync(fd);
-            };
-            platform::Posix().Close = [](int fd) {
-                struct stat st {}, header {};
-                const bool isHeader = which == TFailingCall::kClose && fstat(fd, &st) == 0 &&
-                                      stat("Stack.hpp", &header) == 0 && st.st_dev == header.st_dev &&
-                                      st.st_ino == header.st_ino;
-                const int rc = prev.Close(fd);
-                if (!isHeader) return rc;
-                errno = EIO;
-                return -1;
-            };
-            message = Run("Stack", &yes);
-            platform::Posix() = saved;
-        }
-        EXPECT_EQ(message,
-                  "Stack.hpp is written, but the system could not confirm that it is stored on disk (I/O error 5)");
-        EXPECT_EQ(ReadFile("Stack.hpp"), "#include \"\"\r\nclass TStack  {};\r\n");
-        EXPECT_EQ(ReadFile("Stack.cpp"), "<T> TStackT::TStack()  {}\r\n\r\n");
-        EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"}));
-    }
-}
-
-TEST_F(Generate, ReadOnlyFolderAndReadOnlyOutputAreRefused) {
-    chmod(dir_.Path().c_str(), 0777);
-    mkdir("ro", 0755);
-    WriteFile("ro/Morvane.h", kHeaderTemplate);
-    WriteFile("ro/Morvane.c", kImplTemplate);
-    mkdir("rw", 0777);
-    WriteFile("rw/Morvane.h", kHeaderTemplate);
-    WriteFile("rw/Morvane.c", kImplTemplate);
-    WriteFile("rw/Stack.hpp", "read-only header");
-    chmod("rw/Stack.hpp", 0444);
-    const std::string root = dir_.Path();
-    const std::string failure = AsNobody([&]() -> std::string {
-        std::string errors;
-        const auto expect = [&](const std::string& where, const std::string& message, bool ask) {
-            if (chdir((root + "/" + where).c_str()) != 0) return errors += "chdir; ";
-            TAsker yes{{true, true}, {}};
-            classgen::TTemplateInputs in{"Stack", "", "T", false};
-            std::string got;
-            try {
-                classgen::GenerateFiles(in, yes.Fn());
-            } catch (const classgen::EClassGenError& e) {
-                got = e.what();
-            }
-            if (got != message) errors += where + ": got '" + got + "'; ";
-            if (yes.asked.size() != (ask ? 1u : 0u)) errors += where + ": questions; ";
-            return errors;
+        fake_.Files.erase("Stack.hpp");
+        fake_.Files.erase("Stack.cpp");
+        if (!c.answers.empty()) fake_.Files["Stack.hpp"] = "kept";
+        fake_.BeforeCall = [&](ECall call, const std::string& name) {
+            for (const auto& u : c.unconfirmed)
+                if (call == ECall::Commit && name == u) throw notDurable;
         };
-        expect("ro", "File access denied", false);
-        expect("rw", "File access denied", true);
-        return errors;
-    });
-    EXPECT_EQ(failure, "");
-    EXPECT_EQ(ReadFile(dir_.Path("rw/Stack.hpp")), "read-only header");
-    EXPECT_FALSE(Exists(dir_.Path("rw/Stack.cpp")));
-    for (const auto* where : {"ro", "rw"}) {
-        std::vector<std::string> expected = {"Morvane.c", "Morvane.h"};
-        if (std::string(where) == "rw") expected.push_back("Stack.hpp");
-        EXPECT_EQ(testfiles::Entries(dir_.Path(where)), expected) << where;
+        TAsker asker{c.answers, {}};
+        classgen::TTemplateInputs in{"Stack", "", "T", false};
+        classgen::TGenerateProgress progress;
+        std::string message;
+        try {
+            classgen::GenerateFiles(in, asker.Fn(), {}, &progress, fake_);
+        } catch (const classgen::ENotDurableError& e) {
+            message = e.what();
+            EXPECT_EQ(e.ErrorCode(), 5);
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(progress.Written, c.written);
+        EXPECT_EQ(fake_.Files.at("Stack.hpp"), c.answers.empty() ? kHeader : "kept");
+        EXPECT_EQ(fake_.Files.at("Stack.cpp"), kImpl);
     }
 }
 
-TEST_F(Generate, FullDiskKeepsTheExistingOutput) {
-    mkdir("small", 0755);
-    if (mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here (" << strerror(errno) << "); needs root";
-    WriteFile("small/Morvane.h", std::string(3000, 'h') + "\n" + std::string(3000, 'h') + "\n");
-    WriteFile("small/Morvane.c", "c");
-    WriteFile("small/Stack.hpp", "old header");
-    // Fill the disk up to a few bytes.
-    {
-        const int fd = open("small/filler", O_WRONLY | O_CREAT, 0644);
-        const std::string block(1024, 'f');
-        while (write(fd, block.data(), block.size()) > 0) {}
-        while (write(fd, "f", 1) > 0) {}
-        close(fd);
+// A Yes replaces only the file the question was about: one changed while
+// the question was open, or one that appeared where none was, is another
+// program's and stays.
+TEST_F(GenerateFailures, OnlyTheFileAskedAboutIsReplaced) {
+    fake_.Files["Stack.hpp"] = "old";
+    std::vector<std::string> asked;
+    classgen::TTemplateInputs in{"Stack", "", "T", false};
+    const auto changedMeanwhile = [&](const std::string& message) {
+        asked.push_back(message);
+        fake_.Files["Stack.hpp"] = "theirs";
+        return true;
+    };
+    try {
+        classgen::GenerateFiles(in, changedMeanwhile, {}, nullptr, fake_);
+        ADD_FAILURE() << "replaced a file changed meanwhile";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File access denied");
     }
-    std::string message;
-    {
-        testfiles::TWorkIn in(dir_.Path("small"));
-        TAsker yes{{true, true}, {}};
-        message = Run("Stack", &yes);
-    }
-    EXPECT_EQ(message, "Disk full");
-    EXPECT_EQ(ReadFile("small/Stack.hpp"), "old header");
-    const std::vector<std::string> actual = testfiles::Entries(dir_.Path("small"));
-    umount("small");
-    EXPECT_EQ(actual, (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp", "filler"}));
+    EXPECT_EQ(asked, std::vector<std::string>{classgen::OverwriteMessage("Stack.hpp")});
+    EXPECT_EQ(fake_.Files.at("Stack.hpp"), "theirs");
+
+    // Stack.cpp was not there when looked at: nobody was asked about it.
+    fake_.Files["Stack.hpp"] = "old";
+    fake_.BeforeCall = [&](ECall call, const std::string& name) {
+        if (call == ECall::Commit && name == "Stack.cpp") fake_.Files["Stack.cpp"] = "appeared";
+    };
+    TAsker yes{{true, true}, {}};
+    EXPECT_EQ(generaterun::RunGenerate("Stack", &yes, "", fake_), "File access denied");
+    EXPECT_EQ(fake_.Files.at("Stack.hpp"), kHeader);
+    EXPECT_EQ(fake_.Files.at("Stack.cpp"), "appeared");
 }
 
 }  // namespace

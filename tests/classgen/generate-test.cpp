@@ -1,32 +1,46 @@
-// The Generate command: both outputs, the overwrite question, missing or
-// faulty templates, names, permissions. (When the system fails it:
-// generate-failures-test.cpp.)
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The Generate command over files in memory: both outputs, the overwrite
+// question, missing or faulty templates, names the core refuses itself.
+// (When the platform fails it: generate-failures-test.cpp; what a real
+// file system adds: tests/platform/generate-posix-test.cpp and the Windows
+// output tests.)
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ClassGen.h"
+#include "FakePlatform.h"
 #include "GenerateRun.h"
 #include "TagTable.h"
-#include "TestFiles.h"
-
-using testfiles::Exists;
-using testfiles::ReadFile;
-using testfiles::WriteFile;
+#include "TemplateFile.h"
 
 namespace {
 
 using generaterun::kHeaderTemplate;
-using generaterun::kImplTemplate;
 using generaterun::TAsker;
 
-using Generate = generaterun::TGenerateTest;
+// The two templates of GenerateRun.h, in memory.
+class Generate : public testing::Test {
+protected:
+    Generate() {
+        WriteFile("Morvane.h", kHeaderTemplate);
+        WriteFile("Morvane.c", generaterun::kImplTemplate);
+    }
+
+    std::string Run(const std::string& className = "Stack", TAsker* asker = nullptr,
+                    const std::string& ancestor = "") {
+        return generaterun::RunGenerate(className, asker, ancestor, fake_);
+    }
+    void WriteFile(const std::string& name, const std::string& bytes) { fake_.Files[name] = bytes; }
+    std::string ReadFile(const std::string& name) const { return fake_.Files.at(name); }
+    bool Exists(const std::string& name) const { return fake_.Files.count(name) != 0; }
+    void Remove(const std::string& name) { fake_.Files.erase(name); }
+
+    fakeplatform::TFakePlatform fake_;
+};
 
 TEST_F(Generate, WritesBothFilesWithoutAQuestion) {
     TAsker asker;
@@ -35,15 +49,16 @@ TEST_F(Generate, WritesBothFilesWithoutAQuestion) {
     EXPECT_EQ(ReadFile("Stack.hpp"),
               "#include \"#include \"List.hpp\"\"\r\nclass TStack : public TList<T> {};\r\n");
     EXPECT_EQ(ReadFile("Stack.cpp"), "<T> TStackT::TStack() : TList<T>() {}\r\n\r\n");
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"}));
+    EXPECT_EQ(fake_.Names(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp", "Stack.hpp"}));
 }
 
 TEST_F(Generate, HasBaseIsComputedForEachCommand) {
     classgen::TTemplateInputs in{"Stack", "List", "T", false};
-    classgen::GenerateFiles(in, [](const std::string&) { return true; });
+    const auto yes = [](const std::string&) { return true; };
+    classgen::GenerateFiles(in, yes, {}, nullptr, fake_);
     EXPECT_TRUE(in.HasBase);
     in.AncestorType.clear();
-    classgen::GenerateFiles(in, [](const std::string&) { return true; });
+    classgen::GenerateFiles(in, yes, {}, nullptr, fake_);
     EXPECT_FALSE(in.HasBase);
     EXPECT_EQ(ReadFile("Stack.hpp"), "#include \"\"\r\nclass TStack  {};\r\n");
 }
@@ -70,7 +85,7 @@ TEST_F(Generate, EveryTagOfTheTableReachesTheOutput) {
                 WriteFile("Morvane.h", start + tag + "|" + tag + "|" + other);
                 classgen::TTemplateInputs in{"Stack", hasBase ? "List" : "", "Item", false};
                 const int before = ticks;
-                classgen::GenerateFiles(in, [](const std::string&) { return true; }, env);
+                classgen::GenerateFiles(in, [](const std::string&) { return true; }, env, nullptr, fake_);
                 EXPECT_EQ(ticks - before, row.ReadsClock ? 2 : 0) << row.Name;
                 const auto value = [&](int tick) { return RowValue(row, in, at(tick), lineEnd).value_or(""); };
                 const std::string expected = start + value(before + 1) + "|" + value(before + 2) + "|" + start;
@@ -100,9 +115,32 @@ TEST_F(Generate, OutputIsTheExpansionPlusOneLineEnd) {
     }
 }
 
+// Hands out a template's bytes one at a time: the reading window must not
+// depend on how much each read brings.
+class TOneByteReads : public fakeplatform::TForwardingPlatform {
+public:
+    using TForwardingPlatform::TForwardingPlatform;
+    std::unique_ptr<classgen::TTemplateReader> OpenTemplate(const std::string& name) override {
+        auto reader = TForwardingPlatform::OpenTemplate(name);
+        if (!reader) return nullptr;
+        return std::make_unique<TOneByte>(std::move(reader));
+    }
+
+private:
+    class TOneByte : public classgen::TTemplateReader {
+    public:
+        explicit TOneByte(std::unique_ptr<classgen::TTemplateReader> reader) : reader_(std::move(reader)) {}
+        size_t Read(char* buffer, size_t count) override { return reader_->Read(buffer, std::min<size_t>(count, 1)); }
+
+    private:
+        std::unique_ptr<classgen::TTemplateReader> reader_;
+    };
+};
+
 // The line end Morvane writes itself, inside "body" and after the text, is
 // the template's first one: the same through Generate (a file, read through
-// its window) and through ExpandText (bytes in memory).
+// its window, in large reads or in reads of one byte) and through ExpandText
+// (bytes in memory).
 TEST_F(Generate, LineEndsFollowTheTemplatesFirst) {
     const std::string crlf = "\r\n", lf = "\n";
     const auto body = [](const std::string& end) {
@@ -131,15 +169,19 @@ TEST_F(Generate, LineEndsFollowTheTemplatesFirst) {
     const auto tagValue = [](std::string_view name, std::string_view lineEnd) {
         return classgen::TagValue(name, {"Stack", "", "T", false}, {}, lineEnd);
     };
+    TOneByteReads oneByte(fake_);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(classgen::ExpandText(c.tmpl, tagValue), c.expanded);
         WriteFile("Morvane.h", c.tmpl);
         WriteFile("Morvane.c", c.tmpl);
-        TAsker yes{{true, true}, {}};
-        EXPECT_EQ(Run("Stack", &yes), "");
-        EXPECT_EQ(ReadFile("Stack.hpp"), c.expanded + c.end);
-        EXPECT_EQ(ReadFile("Stack.cpp"), c.expanded + c.end);
+        for (classgen::TPlatform* platform : {static_cast<classgen::TPlatform*>(&fake_),
+                                              static_cast<classgen::TPlatform*>(&oneByte)}) {
+            TAsker yes{{true, true}, {}};
+            EXPECT_EQ(generaterun::RunGenerate("Stack", &yes, "", *platform), "");
+            EXPECT_EQ(ReadFile("Stack.hpp"), c.expanded + c.end);
+            EXPECT_EQ(ReadFile("Stack.cpp"), c.expanded + c.end);
+        }
     }
 }
 
@@ -162,8 +204,8 @@ TEST_F(Generate, OverwriteQuestionAndAnswers) {
         {true, true, {true, true}, {qh, qc}, true, true},
     };
     for (const auto& c : cases) {
-        std::remove("Stack.hpp");
-        std::remove("Stack.cpp");
+        Remove("Stack.hpp");
+        Remove("Stack.cpp");
         if (c.hppExists) WriteFile("Stack.hpp", "old header");
         if (c.cppExists) WriteFile("Stack.cpp", "old impl");
         TAsker asker{c.answers, {}};
@@ -175,9 +217,9 @@ TEST_F(Generate, OverwriteQuestionAndAnswers) {
 }
 
 TEST_F(Generate, MissingHeaderTemplateTouchesNothing) {
-    std::remove("Morvane.h");
+    Remove("Morvane.h");
     EXPECT_EQ(Run(), "Cannot open file Morvane.h");
-    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Morvane.c"});
+    EXPECT_EQ(fake_.Names(), std::vector<std::string>{"Morvane.c"});
 
     // An existing header survives, and the implementation is not attempted.
     WriteFile("Stack.hpp", "keep me");
@@ -190,7 +232,7 @@ TEST_F(Generate, MissingHeaderTemplateTouchesNothing) {
 }
 
 TEST_F(Generate, AfterRestoringTheTemplateNoQuestionForANeverCreatedHeader) {
-    std::remove("Morvane.h");
+    Remove("Morvane.h");
     EXPECT_EQ(Run(), "Cannot open file Morvane.h");
     WriteFile("Morvane.h", kHeaderTemplate);
     TAsker asker;
@@ -200,11 +242,11 @@ TEST_F(Generate, AfterRestoringTheTemplateNoQuestionForANeverCreatedHeader) {
 }
 
 TEST_F(Generate, MissingImplementationTemplateKeepsTheHeader) {
-    std::remove("Morvane.c");
+    Remove("Morvane.c");
     EXPECT_EQ(Run(), "Cannot open file Morvane.c");
     EXPECT_EQ(ReadFile("Stack.hpp"), "#include \"\"\r\nclass TStack  {};\r\n");
     EXPECT_FALSE(Exists("Stack.cpp"));
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.h", "Stack.hpp"}));
+    EXPECT_EQ(fake_.Names(), (std::vector<std::string>{"Morvane.h", "Stack.hpp"}));
 }
 
 TEST_F(Generate, FaultyTemplateKeepsAnExistingOutput) {
@@ -216,135 +258,36 @@ TEST_F(Generate, FaultyTemplateKeepsAnExistingOutput) {
     TAsker yesAgain{{true}, {}};
     EXPECT_EQ(Run("Stack", &yesAgain), "Error decoding URL style (%XX) encoded string at position 2");
     EXPECT_EQ(ReadFile("Stack.hpp"), "previous");
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
+    EXPECT_EQ(fake_.Names(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.hpp"}));
 }
 
-TEST_F(Generate, FolderNamedLikeTheOutputIsAccessDeniedBeforeTheTemplate) {
-    mkdir("Stack.hpp", 0755);
-    std::remove("Morvane.h");  // not read: the output fails first
-    TAsker asker;
-    EXPECT_EQ(Run("Stack", &asker), "File access denied");
-    EXPECT_TRUE(asker.asked.empty());
-    EXPECT_FALSE(Exists("Stack.cpp"));
-}
-
-// Each error names the file it is about, and its line where that is known,
-// so that a caller tells more without reading the message back; the
-// message stays what the window shows.
-TEST_F(Generate, ErrorsNameTheirFileAndLine) {
-    struct TCase {
-        const char* what;
-        std::function<void()> arrange;
-        std::string className, message, file;
-        size_t line;
-        bool aboutTemplate;
-    };
-    const std::vector<TCase> cases = {
-        {"missing template", [] { std::remove("Morvane.h"); }, "Stack", "Cannot open file Morvane.h", "Morvane.h", 0,
-         true},
-        {"line too long", [] { WriteFile("Morvane.h", "a\n" + std::string(5000, 'x') + "\n"); }, "Stack",
-         "Line too long on line 2", "Morvane.h", 2, true},
-        {"bad escape", [] { WriteFile("Morvane.c", "<#class %4g>"); }, "Stack",
-         "Invalid URL encoded character (%4g) at position 1", "Morvane.c", 0, true},
-        {"cut escape", [] { WriteFile("Morvane.c", "\n\n<#class 5%>"); }, "Stack",
-         "Error decoding URL style (%XX) encoded string at position 2", "Morvane.c", 0, true},
-        {"folder of the output's name", [] { mkdir("Stack.cpp", 0755); }, "Stack", "File access denied", "Stack.cpp",
-         0, false},
-        {"missing folder", [] {}, "nodir/Stack", "Invalid filename", "nodir/Stack.hpp", 0, false},
-        {"class name too long", [] {}, std::string(256, 'a'), "Invalid filename", "", 0, false},
-    };
-    for (const TCase& c : cases) {
-        WriteFile("Morvane.h", kHeaderTemplate);
-        WriteFile("Morvane.c", kImplTemplate);
-        rmdir("Stack.cpp");
-        c.arrange();
-        classgen::TTemplateInputs in{c.className, "", "T", false};
-        try {
-            classgen::GenerateFiles(in, [](const std::string&) { return true; });
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const classgen::EClassGenError& e) {
-            EXPECT_EQ(e.what(), c.message) << c.what;
-            EXPECT_EQ(e.File(), c.file) << c.what;
-            EXPECT_EQ(e.Line(), c.line) << c.what;
-            EXPECT_EQ(dynamic_cast<const classgen::ETemplateError*>(&e) != nullptr, c.aboutTemplate) << c.what;
-            EXPECT_EQ(dynamic_cast<const classgen::EInOutError*>(&e) != nullptr, !c.aboutTemplate) << c.what;
-        }
-    }
-}
-
-// The question is told the file it is about, named as the output is.
-TEST_F(Generate, TheQuestionIsToldItsFile) {
-    mkdir("sub", 0755);
-    for (const std::string name : {"Stack", "sub/Stack"}) {
-        WriteFile(name + ".hpp", "old");
-        WriteFile(name + ".cpp", "old");
-        std::vector<std::string> asked;
-        classgen::TTemplateInputs in{name, "", "T", false};
-        classgen::GenerateFiles(in, [&](const std::string& file) {
-            asked.push_back(file);
-            return false;
-        });
-        EXPECT_EQ(asked, (std::vector<std::string>{name + ".hpp", name + ".cpp"}));
-        EXPECT_EQ(ReadFile(name + ".hpp"), "old");
-    }
-}
-
+// A name with nothing left for the file names, or too long for any, is
+// refused before anything is looked at or read. (Names a file system
+// refuses: tests/platform.)
 TEST_F(Generate, NamesThatCannotBeFiles) {
-    std::remove("Morvane.h");  // a bad name is reported before any template is read
-    mkdir("sub", 0755);
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        // Nothing left for the file names: not "sub/.hpp" nor "/.hpp".
-        {"", "Invalid filename"},
-        {"sub/", "Invalid filename"},
-        {"/", "Invalid filename"},
-        {"nodir/Stack", "Invalid filename"},
-        {"Morvane.h/Stack", "Invalid filename"},
-        {std::string(256, 'a'), "Invalid filename"},
-        {std::string(252, 'a'), "Invalid filename"},  // ".hpp" makes it too long here
+    std::vector<std::string> cases = {
+        "",                     // not ".hpp"
+        "sub/",                 // not "sub/.hpp"
+        "/",                    // not "/.hpp"
+        std::string(256, 'a'),  // past any file system's longest name
     };
-    for (const auto& [name, message] : cases) {
+#ifdef _WIN32
+    cases.insert(cases.end(), {"sub\\", "\\"});
+#endif
+    for (const auto& name : cases) {
         TAsker asker;
-        EXPECT_EQ(Run(name, &asker), message) << name.size();
+        EXPECT_EQ(Run(name, &asker), "Invalid filename") << name.size();
         EXPECT_TRUE(asker.asked.empty());
     }
-    EXPECT_TRUE(testfiles::Entries("sub").empty());
-    WriteFile("Morvane.h", "h");
-    EXPECT_EQ(Run(std::string(251, 'a')), "");  // the longest name that fits
-    EXPECT_EQ(dir_.Entries().size(), 5u);
+    EXPECT_TRUE(fake_.Calls.empty());
+    EXPECT_EQ(fake_.Names(), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
+    EXPECT_EQ(Run(std::string(255, 'a')), "");  // the longest class name the core lets through
 }
 
-TEST_F(Generate, ClassNameWithAFolderWritesThere) {
-    mkdir("sub", 0755);
+TEST_F(Generate, ClassNameWithAFolderNamesTheOutputsThere) {
     EXPECT_EQ(Run("sub/Stack"), "");
     EXPECT_EQ(ReadFile("sub/Stack.hpp"), "#include \"\"\r\nclass Tsub/Stack  {};\r\n");
     EXPECT_TRUE(Exists("sub/Stack.cpp"));
-}
-
-TEST_F(Generate, KeepsPermissionsAndWritesThroughLinks) {
-    WriteFile("Stack.hpp", "old");
-    chmod("Stack.hpp", 0640);
-    mkdir("real", 0755);
-    WriteFile("real/Target.cpp", "old impl");
-    symlink("real/Target.cpp", "Stack.cpp");
-    TAsker yes{{true, true}, {}};
-    EXPECT_EQ(Run("Stack", &yes), "");
-    struct stat st {};
-    ASSERT_EQ(stat("Stack.hpp", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    ASSERT_EQ(lstat("Stack.cpp", &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(ReadFile("real/Target.cpp"), "<T> TStackT::TStack()  {}\r\n\r\n");
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Morvane.c", "Morvane.h", "Stack.cpp",
-                                                         "Stack.hpp", "real"}));
-}
-
-TEST_F(Generate, NewOutputFollowsTheUmask) {
-    const mode_t old = umask(027);
-    EXPECT_EQ(Run(), "");
-    umask(old);
-    struct stat st {};
-    ASSERT_EQ(stat("Stack.hpp", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace

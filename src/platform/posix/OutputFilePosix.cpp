@@ -342,7 +342,7 @@ private:
     }
 
     [[noreturn]] static void ThrowNotDurable(int err) {
-        const EInOutError e = EInOutError::FromErrno(err);
+        const EInOutError e = InOutErrorOf(err);
         throw ENotDurableError(e.ErrorCode(), e.what());
     }
 

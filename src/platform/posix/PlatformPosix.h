@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ErrnoPosix.h"
 #include "Errors.h"
 #include "Platform.h"
 #include "Posix.h"
@@ -31,10 +32,10 @@ using classgen::TTemplateReader;
 // Outputs of Generate fail with the classic messages ("Disk full"); the
 // scratch file and standard output, which only the command line uses, in
 // the system's words, as every other failure of a command's output.
-[[noreturn]] inline void ThrowErrno(int err) { throw EInOutError::FromErrno(err); }
+[[noreturn]] inline void ThrowErrno(int err) { throw InOutErrorOf(err); }
 
 [[noreturn]] inline void ThrowInWords(int err, const std::string& where = "") {
-    throw EInOutError(EInOutError::FromErrno(err).ErrorCode(),
+    throw EInOutError(InOutErrorOf(err).ErrorCode(),
                       (where.empty() ? "" : where + ": ") + std::strerror(err));
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ErrnoPosix.h"
 #include "Errors.h"
 #include "Posix.h"
 
@@ -160,7 +161,7 @@ void TSignalCleanup::Track(int dirfd, const char* name) {
         int expected = kFree;
         if (files[i].state.compare_exchange_strong(expected, kHeld)) slot_ = i;
     }
-    if (slot_ < 0) throw classgen::EInOutError::FromErrno(EMFILE);
+    if (slot_ < 0) throw posix::InOutErrorOf(EMFILE);
     TFileSlot& f = files[slot_];
     f.state.store(kHeld);
     f.dir = dirfd;

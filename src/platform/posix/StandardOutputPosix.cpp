@@ -58,7 +58,7 @@ public:
         struct stat st {};
         if (Posix().Fstat(STDOUT_FILENO, &st) != 0) ThrowInWords(errno);
         if (st.st_size != start_ + written_)
-            throw EInOutError(EInOutError::FromErrno(EBUSY).ErrorCode(),
+            throw EInOutError(InOutErrorOf(EBUSY).ErrorCode(),
                               "another program changed the file meanwhile");
         if (Posix().Ftruncate(STDOUT_FILENO, start_) != 0) ThrowInWords(errno);
         written_ = 0;
