@@ -30,13 +30,13 @@ TEST(GenerateCommand, AnOutputNotConfirmedStoredIsToldOnce) {
         const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) return std::string("cannot redirect standard error");
         // Every folder's sync fails; the files' own go through.
-        classgen::Posix().Fsync = [](int d) {
+        platform::Posix().Fsync = [](int d) {
             struct stat st {};
             if (fstat(d, &st) == 0 && S_ISDIR(st.st_mode)) {
                 errno = EIO;
                 return -1;
             }
-            return classgen::RealPosix().Fsync(d);
+            return platform::RealPosix().Fsync(d);
         };
         cli::TGenerateOptions options;
         options.ClassName = "Stack";
