@@ -209,14 +209,6 @@ std::string_view TemplateLineEndBeforeNul(std::string_view start) {
     return TemplateLineEnd(firstLine.substr(0, firstLine.find(kTemplateEnd)));
 }
 
-std::string_view NextTextRun(std::string_view rest, size_t& lineFeeds) {
-    if (rest.empty() || rest[0] == kTemplateEnd) return {};
-    const char* start = rest.data();
-    const TTextScan scan = ScanText(start + (*start == kTagStart), start + rest.size());
-    lineFeeds += scan.LineFeeds;
-    return rest.substr(0, static_cast<size_t>(scan.Stop - start));
-}
-
 TMemorySource::TMemorySource(std::string_view bytes)
     : rest_(bytes), lineEnd_(TemplateLineEndBeforeNul(bytes)) {}
 

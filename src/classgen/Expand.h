@@ -46,10 +46,6 @@ private:
 // NUL byte, if any: the first line only is looked at.
 std::string_view TemplateLineEndBeforeNul(std::string_view start);
 
-// The next run of `rest`, held in memory, by the rule of TTemplateSource: up
-// to the next "<" after its first byte, or to the first NUL. Adds the LFs
-// it holds to `lineFeeds`.
-std::string_view NextTextRun(std::string_view rest, size_t& lineFeeds);
 
 // Sees the expansion as it reads. Every template byte the expansion takes
 // goes to OnBytes exactly once, in order; the other calls come exactly when

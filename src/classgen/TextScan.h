@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace classgen {
 
@@ -23,5 +24,16 @@ TTextScan ScanText(const char* p, const char* end);
 // The same, a byte at a time: the fallback where no vector unit is known,
 // and the measure the vector pass is tested against.
 TTextScan ScanTextBytewise(const char* p, const char* end);
+
+// The next run of `rest` by the rule of TTemplateSource: up to the next "<"
+// after its first byte, or to the first NUL (empty when `rest` starts with
+// one). Adds the LFs it holds to `lineFeeds`.
+inline std::string_view NextTextRun(std::string_view rest, size_t& lineFeeds) {
+    if (rest.empty() || rest[0] == kTemplateEnd) return {};
+    const char* start = rest.data();
+    const TTextScan scan = ScanText(start + (rest[0] == kTagStart), start + rest.size());
+    lineFeeds += scan.LineFeeds;
+    return rest.substr(0, static_cast<size_t>(scan.Stop - start));
+}
 
 }  // namespace classgen

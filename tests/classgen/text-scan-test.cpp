@@ -47,6 +47,7 @@ TEST(TextScan, StopsAtTheFirstLessOrNulAndCountsTheLineFeedsBefore) {
         {x31 + "\n<" + x16, {32, 1}},          // the first byte of the second step
         {"\n" + x15 + "\n" + x15 + "\n", {33, 3}},  // no stop: every LF, steps and tail
         {x16 + "\n\n<\n" + x16, {18, 2}},      // LFs after the stop do not count
+        {"ab<\n" + x16, {2, 0}},              // not even in the same step
         {"\xBC\x8A\xFF\x80" + x16, {20, 0}},   // '<' and LF with the high bit set are plain
     };
     for (const auto& [text, want] : cases) {
