@@ -97,14 +97,6 @@ inline std::string EngineText(std::string_view bytes) {
     });
 }
 
-inline std::string ReferenceText(std::string_view bytes) {
-    return Outcome([&](const classgen::TTagValueFn& tag) {
-        std::string_view lineEnd;
-        std::string text = reference::ExpandText(bytes, tag, nullptr, &lineEnd);
-        return WithLineEnd(text, lineEnd);
-    });
-}
-
 inline std::string EngineFile(const std::string& path) {
     return Outcome([&](const classgen::TTagValueFn& tag) {
         classgen::TStringSink out;
@@ -130,33 +122,54 @@ inline std::string EngineChunks(const std::string& bytes, const std::vector<size
     });
 }
 
-// The file's outcome predicted from its bytes alone: the reference's
-// in-memory expansion, with the window failures placed where they stand
-// (a window is tested on reaching its first byte, a tag's parameters at its
-// closing ">" or at the template's end). Names are left out: they depend
-// on how far the expansion went.
-inline std::string Predict(std::string_view bytes) {
+// The reference's in-memory expansion, run once for two results, each tag
+// seen before its parameters are decoded:
+// - Text: its outcome as Outcome gives it, the names before the first
+//   faulty tag and then that tag's fault (TagValue is never asked about a
+//   faulty tag), else the text;
+// - Predicted: the file's outcome predicted from the bytes alone, with the
+//   window failures placed where they stand (a window is tested on reaching
+//   its first byte, a tag's parameters at its closing ">" or at the
+//   template's end). Names are left out: they depend on how far the
+//   expansion went.
+struct TReferenceRun {
+    std::string Text, Predicted;
+};
+
+inline TReferenceRun RunReference(std::string_view bytes) {
     struct TFirstFault : reference::TTagObserver {
+        std::string names;  // every name asked for, each ended by \x01
         std::optional<std::string> error;
-        size_t at = 0;
+        size_t at = 0, namesBefore = 0;
         void OnTag(const reference::TTagEvent& tag) override {
             if (error) return;
             if (auto fault = reference::FindParamFault(tag.Body)) {
                 const bool web = fault->Kind == classgen::TParamFault::EKind::WebBroker;
                 error = (web ? "EWebBrokerException:" : "EConvertError:") + fault->Message;
                 at = tag.Closed ? tag.End - 1 : tag.End;
+                namesBefore = names.size();
             }
         }
     } first;
-    first.decode = false;
+    first.decode = false;  // on past a faulty tag, to the end
+    const classgen::TTagValueFn tag = [&](std::string_view name, std::string_view lineEnd) {
+        first.names.append(name).append(1, '\x01');
+        return StackTag(name, lineEnd);
+    };
     std::string_view lineEnd;
-    const std::string text = reference::ExpandText(bytes, StackTag, &first, &lineEnd);
+    const std::string text = reference::ExpandText(bytes, tag, &first, &lineEnd);
+    const std::string result = first.error ? *first.error : "text:" + WithLineEnd(text, lineEnd);
+    TReferenceRun run;
+    run.Text = "names:" + first.names.substr(0, first.error ? first.namesBefore : std::string::npos) +
+               '\x02' + result;
     const auto window = reference::FindWindowFault(bytes);
-    if (window && (!first.error || window->Offset <= first.at))
-        return "EParserError:Line too long on line " + std::to_string(window->Line);
-    if (first.error) return *first.error;
-    return "text:" + WithLineEnd(text, lineEnd);
+    run.Predicted = window && (!first.error || window->Offset <= first.at)
+                        ? "EParserError:Line too long on line " + std::to_string(window->Line)
+                        : result;
+    return run;
 }
+
+inline std::string Predict(std::string_view bytes) { return RunReference(bytes).Predicted; }
 
 inline std::string WithoutNames(const std::string& outcome) {
     return outcome.substr(outcome.find('\x02') + 1);
@@ -165,16 +178,16 @@ inline std::string WithoutNames(const std::string& outcome) {
 // Every way of expanding `bytes` (also written to `path`) against the
 // reference; empty when all agree, else what differed.
 inline std::string Disagreement(const std::string& bytes, const std::string& path, uint64_t seed) {
-    const std::string refText = ReferenceText(bytes);
+    const TReferenceRun ref = RunReference(bytes);
     const std::string refFile = ReferenceFile(path);
     const struct {
         const char* what;
         std::string expected, actual;
     } checks[] = {
-        {"engine in memory vs reference in memory", refText, EngineText(bytes)},
+        {"engine in memory vs reference in memory", ref.Text, EngineText(bytes)},
         {"engine file vs reference file", refFile, EngineFile(path)},
         {"engine through uneven reads vs reference file", refFile, EngineChunks(bytes, ReadSizes(seed))},
-        {"reference file vs prediction from the bytes", Predict(bytes), WithoutNames(refFile)},
+        {"reference file vs prediction from the bytes", ref.Predicted, WithoutNames(refFile)},
     };
     for (const auto& c : checks)
         if (c.expected != c.actual)

@@ -9,6 +9,14 @@
 #include <cstdlib>
 #include <string>
 
+// ASan keeps freed blocks out of use for a while, to catch a use after
+// free. Its default 256 MiB makes every block of every input fresh memory
+// from the kernel (page faults, the fill of new blocks), which cost more
+// than the checks themselves; one input allocates well under 1 MiB, so
+// 16 MiB still holds back every block freed by the current input and by
+// many before it.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 namespace fuzztarget {
 
 inline const std::string& Write(const std::string& bytes) {
@@ -21,7 +29,10 @@ inline const std::string& Write(const std::string& bytes) {
         if (fd < 0) std::abort();
         return std::string(name);
     }();
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    // Written over the last input, then cut to size: truncating to nothing
+    // first would free the file's pages only to take them again.
+    if (pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
+        ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
         std::abort();
     return path;
 }

@@ -1,12 +1,12 @@
 // The expansion engine and the expansions built on it.
 #include "Expand.h"
 
-#include <cstring>
 #include <string>
 #include <utility>
 
 #include "TemplateBytes.h"
 #include "TemplateFile.h"
+#include "TextScan.h"
 
 namespace classgen {
 
@@ -15,8 +15,8 @@ namespace {
 // The expansion proper. It reads strictly front to back and asks for the
 // next run only when it needs a byte beyond the current one, so a file
 // source meets its window tests, and the tags their parameter checks, in
-// the order they stand in the file. Plain text between tags is found with
-// memchr and copied in one piece.
+// the order they stand in the file. The source ends each run before a "<",
+// so the plain text between tags is copied a run at a time, unsearched.
 //
 // Kept as one class: the run bookkeeping (run_, p_, reported_) and the tag
 // scanning move the same cursor byte by byte, and a fetch of the next run
@@ -30,10 +30,12 @@ public:
 
     std::string_view Run() {
         while (More()) {
-            const char* stop = FindLess();
-            out_.Write(p_, static_cast<size_t>(stop - p_));
-            p_ = stop;
-            if (stop != end_) Less();
+            if (*p_ == kTagStart) {  // only ever a run's first byte
+                Less();
+                continue;
+            }
+            out_.Write(p_, static_cast<size_t>(end_ - p_));
+            p_ = end_;
         }
         Report();
         out_.Flush();
@@ -60,22 +62,11 @@ private:
         }
         run_ = p_ = reported_ = run.data();
         end_ = run_ + run.size();
-        if (runOffset_ == 0) lineEnd_ = TemplateLineEnd(run);  // the first run holds it
+        if (runOffset_ == 0) lineEnd_ = src_.LineEnd();
         return true;
     }
 
     size_t Offset() const { return runOffset_ + static_cast<size_t>(p_ - run_); }
-
-    // The next "<" in the run, or its end. Between tags that stand close
-    // together a plain look is cheaper than a call.
-    const char* FindLess() const {
-        const char* q = p_;
-        const char* near = end_ - q > 16 ? q + 16 : end_;
-        while (q != near && *q != '<') ++q;
-        if (q != near || q == end_) return q;
-        const void* less = std::memchr(q, '<', static_cast<size_t>(end_ - q));
-        return less ? static_cast<const char*>(less) : end_;
-    }
 
     // Hands the bytes taken since the last report to the listener.
     void Report() {
@@ -212,10 +203,21 @@ private:
 
 }  // namespace
 
-TMemorySource::TMemorySource(std::string_view bytes)
-    : rest_(bytes.substr(0, bytes.find('\0'))) {}
+std::string_view TemplateLineEndBeforeNul(std::string_view start) {
+    const size_t lf = start.find(kLineFeed);
+    const std::string_view firstLine = lf == std::string_view::npos ? start : start.substr(0, lf + 1);
+    return TemplateLineEnd(firstLine.substr(0, firstLine.find(kTemplateEnd)));
+}
 
-std::string_view TMemorySource::NextRun() { return std::exchange(rest_, {}); }
+TMemorySource::TMemorySource(std::string_view bytes)
+    : rest_(bytes), lineEnd_(TemplateLineEndBeforeNul(bytes)) {}
+
+std::string_view TMemorySource::NextRun() {
+    size_t lineFeeds = 0;  // not needed without a window
+    const std::string_view run = NextTextRun(rest_, lineFeeds);
+    rest_.remove_prefix(run.size());
+    return run;
+}
 
 std::string_view Expand(TTemplateSource& source, const TTagValueFn& tagValue, TOutputSink& out,
                         TExpandListener* listener) {

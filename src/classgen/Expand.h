@@ -19,13 +19,15 @@ namespace classgen {
 // Template bytes handed to the expansion one run at a time. Each run follows
 // the previous one directly and stays valid until the next call; an empty
 // run means the template has ended (at its first NUL byte or at the end).
-// The first run holds the template's first LF, if it has one and reading it
-// succeeds (a file's first window holds it, or fails): the expansion takes
-// the template's line end from it without a second pass.
+// A run holds a "<" only as its first byte: the source's one pass over the
+// bytes (ScanText) finds them, so the expansion copies a run's plain text
+// without looking at it again.
 class TTemplateSource {
 public:
     virtual ~TTemplateSource() = default;
     virtual std::string_view NextRun() = 0;
+    // The template's line end (TemplateLineEnd), once the first run is out.
+    virtual std::string_view LineEnd() const = 0;
 };
 
 // Bytes held in memory: the same rules, without a file's reading window.
@@ -33,10 +35,17 @@ class TMemorySource : public TTemplateSource {
 public:
     explicit TMemorySource(std::string_view bytes);
     std::string_view NextRun() override;
+    std::string_view LineEnd() const override { return lineEnd_; }
 
 private:
     std::string_view rest_;
+    std::string_view lineEnd_;
 };
+
+// The line end of a template that starts with `start` and ends at its first
+// NUL byte, if any: the first line only is looked at.
+std::string_view TemplateLineEndBeforeNul(std::string_view start);
+
 
 // Sees the expansion as it reads. Every template byte the expansion takes
 // goes to OnBytes exactly once, in order; the other calls come exactly when

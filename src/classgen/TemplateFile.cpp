@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Errors.h"
+#include "TextScan.h"
 
 namespace classgen {
 
@@ -26,28 +27,6 @@ size_t WindowCut(const char* window) {
 
 }  // namespace
 
-size_t CountLineFeeds(const char* p, size_t n) {
-    size_t count = 0, i = 0;
-#if defined(__GNUC__)
-    // Sixteen bytes at a time: each lane that holds an LF compares as -1;
-    // the lanes are summed before any of them can overflow.
-    typedef signed char TVector __attribute__((vector_size(16)));
-    const TVector lf = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
-                        '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
-    while (n - i >= 16) {
-        TVector sum = {};
-        for (int round = 0; round < 127 && n - i >= 16; ++round, i += 16) {
-            TVector v;
-            std::memcpy(&v, p + i, 16);
-            sum += v == lf;
-        }
-        for (int lane = 0; lane < 16; ++lane) count += static_cast<size_t>(-sum[lane]);
-    }
-#endif
-    for (; i < n; ++i) count += p[i] == '\n';
-    return count;
-}
-
 size_t TMemoryReader::Read(char* buffer, size_t count) {
     const size_t n = count < rest_.size() ? count : rest_.size();
     if (n == 0) return 0;
@@ -64,7 +43,7 @@ TTemplateFileSource::TTemplateFileSource(const std::string& fileName, ETemplateK
 }
 
 TTemplateFileSource::TTemplateFileSource(std::unique_ptr<TTemplateReader> reader)
-    : reader_(std::move(reader)), nul_(kNone) {
+    : reader_(std::move(reader)) {
     if (reader_) buf_.reset(new char[capacity_ = kFirstBufferSize]);
 }
 
@@ -73,34 +52,30 @@ TTemplateFileSource::~TTemplateFileSource() = default;
 std::string_view TTemplateFileSource::NextRun() {
     if (ended_) return {};
     if (pos_ == cut_) StartWindow();
-    if (pos_ == nul_) {  // its window cannot fail unless it starts one (TemplateFile.h)
-        ended_ = endedAtNul_ = true;
-        return {};
-    }
     if (pos_ == len_) {  // only at the end of the file: windows are filled ahead
         ended_ = true;
         return {};
     }
-    size_t limit = cut_;
-    if (nul_ != kNone && nul_ < limit) limit = nul_;
-    const std::string_view run(buf_.get() + pos_, limit - pos_);
-    pos_ = limit;
+    // Ends before a "<" or at a NUL; a NUL's window cannot fail unless it
+    // starts one (TemplateFile.h), which StartWindow has tested.
+    const std::string_view run =
+        NextTextRun(std::string_view(buf_.get() + pos_, cut_ - pos_), lineFeeds_);
+    if (run.empty()) ended_ = endedAtNul_ = true;
+    pos_ += run.size();
     return run;
 }
 
 void TTemplateFileSource::StartWindow() {
-    line_ += windowLines_;
     window_ = pos_;
     Fill(window_);
     if (len_ - window_ < kWindowSize) {  // the file's tail: never tested
         cut_ = len_;
-        windowLines_ = 0;
-        return;
+    } else {
+        const size_t cut = WindowCut(buf_.get() + window_);
+        if (cut == kNone) Fail(window_, 1 + lineFeeds_);  // every byte before it was handed out
+        cut_ = window_ + cut;
     }
-    const size_t cut = WindowCut(buf_.get() + window_);
-    if (cut == kNone) Fail(window_, line_);
-    cut_ = window_ + cut;
-    windowLines_ = CountLineFeeds(buf_.get() + window_, cut);
+    if (base_ + window_ == 0) lineEnd_ = TemplateLineEndBeforeNul(std::string_view(buf_.get(), cut_));
 }
 
 void TTemplateFileSource::Fill(size_t from) {
@@ -128,11 +103,6 @@ size_t TTemplateFileSource::ReadMore() {
         return 0;
     }
     len_ += n;
-    if (nul_ == kNone) {
-        const void* nul = std::memchr(buf_.get() + nulSearched_, '\0', len_ - nulSearched_);
-        if (nul) nul_ = static_cast<size_t>(static_cast<const char*>(nul) - buf_.get());
-        nulSearched_ = len_;
-    }
     return n;
 }
 
@@ -143,8 +113,6 @@ void TTemplateFileSource::Compact(size_t keep) {
     pos_ -= keep;
     window_ -= keep;
     cut_ -= keep;
-    nulSearched_ -= keep;
-    if (nul_ != kNone) nul_ -= keep;
 }
 
 void TTemplateFileSource::Fail(size_t at, size_t line) {
@@ -158,7 +126,7 @@ void TTemplateFileSource::ScanOn(size_t offset, const std::function<bool(std::st
     for (;;) {
         if (from < len_ && !visit(std::string_view(buf_.get() + from, len_ - from))) return;
         base_ += len_;
-        len_ = from = nulSearched_ = 0;
+        len_ = from = 0;
         if (ReadMore() == 0) return;
     }
 }

@@ -51,6 +51,7 @@ public:
     TTemplateFileSource& operator=(const TTemplateFileSource&) = delete;
 
     std::string_view NextRun() override;
+    std::string_view LineEnd() const override { return lineEnd_; }
 
     // The window that failed, once NextRun has thrown EParserError.
     struct TWindowFault {
@@ -85,10 +86,8 @@ private:
     size_t pos_ = 0;           // start of the next run
     size_t window_ = 0;        // start of the current window
     size_t cut_ = 0;           // start of the next window
-    size_t nul_;               // the first NUL held, or kNone
-    size_t nulSearched_ = 0;   // bytes before this index hold no NUL
-    size_t line_ = 1;          // line of the current window's first byte
-    size_t windowLines_ = 0;   // LFs in the current window
+    size_t lineFeeds_ = 0;     // LFs in the runs handed out
+    std::string_view lineEnd_ = kCrLf;
     bool eof_ = false;
     bool ended_ = false;
     bool endedAtNul_ = false;
@@ -104,8 +103,5 @@ public:
 private:
     std::string_view rest_;
 };
-
-// The number of LF bytes in p[0..n).
-size_t CountLineFeeds(const char* p, size_t n);
 
 }  // namespace classgen
