@@ -1,6 +1,10 @@
-# Packages made with CPack (scripts/package): the Debian package here. The
-# package's own documents, the copyright file and the changelog, are
-# installed with everything else.
+# Packages made with CPack (scripts/package): the Debian package here, the
+# Windows zip in WindowsZip.cmake. The Debian package's own documents, the
+# copyright file and the changelog, are installed with everything else.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsZip.cmake)
+  return()
+endif()
 if(NOT UNIX OR APPLE)
   return()
 endif()
