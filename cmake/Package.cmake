@@ -1,6 +1,10 @@
-# Packages made with CPack (scripts/package): the Debian package here. The
-# package's own documents, the copyright file and the changelog, are
-# installed with everything else.
+# Packages made with CPack (scripts/package): the Debian package here, the
+# Windows zip in WindowsZip.cmake. The Debian package's own documents, the
+# copyright file and the changelog, are installed with everything else.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsZip.cmake)
+  return()
+endif()
 if(NOT UNIX OR APPLE)
   return()
 endif()
@@ -18,27 +22,6 @@ string(STRIP "${license}" license)
 string(REPLACE "\n\n" "\n.\n" license "${license}")
 string(REPLACE "\n" "\n " MORVANE_LICENSE_TERMS "${license}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-
-# The release date as a changelog writes it: "Tue, 15 Dec 2026 00:00:00 +0000".
-string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ "${MORVANE_RELEASE_DATE}")
-math(EXPR year "${CMAKE_MATCH_1}")
-math(EXPR month "${CMAKE_MATCH_2}")
-math(EXPR day "${CMAKE_MATCH_3}")
-# Sakamoto's weekday: 0 is Sunday.
-set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-math(EXPR index "${month} - 1")
-list(GET offsets ${index} offset)
-if(month LESS 3)
-  math(EXPR y "${year} - 1")
-else()
-  set(y ${year})
-endif()
-math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
-set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(GET weekdays ${weekday} weekday_name)
-list(GET months ${index} month_name)
-set(MORVANE_RELEASE_DATE_RFC2822 "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000")
 
 set(debian ${CMAKE_CURRENT_BINARY_DIR}/debian)
 configure_file(packaging/debian/copyright.in ${debian}/copyright @ONLY)

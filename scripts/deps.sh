@@ -40,11 +40,11 @@ MORVANE_DEB_PACKAGES=(
 )
 
 # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
-# build for it, wine to run the tests, zip for the download, the tools that
+# build for it, wine to run the tests, unzip to try the download, the tools that
 # drive the windows on a virtual X screen; wixl and msitools for the
 # installer, and faketime to make it the same each time.
 MORVANE_WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix googletest wine64 zip unzip xdotool x11-utils
+  g++-mingw-w64-x86-64-posix googletest wine64 unzip xdotool x11-utils
   # The 32-bit edition, built but not run (wine64 runs 64-bit programs only).
   g++-mingw-w64-i686-posix
   wixl msitools faketime
