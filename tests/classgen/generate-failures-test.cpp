@@ -139,8 +139,8 @@ TEST_F(GenerateFailures, OnlyTheFileAskedAboutIsReplaced) {
     fake_.Files["Stack.hpp"] = "old";
     std::vector<std::string> asked;
     classgen::TTemplateInputs in{"Stack", "", "T", false};
-    const auto changedMeanwhile = [&](const std::string& message) {
-        asked.push_back(message);
+    const auto changedMeanwhile = [&](const std::string& fileName) {
+        asked.push_back(fileName);
         fake_.Files["Stack.hpp"] = "theirs";
         return true;
     };
@@ -150,7 +150,7 @@ TEST_F(GenerateFailures, OnlyTheFileAskedAboutIsReplaced) {
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "File access denied");
     }
-    EXPECT_EQ(asked, std::vector<std::string>{classgen::OverwriteMessage("Stack.hpp")});
+    EXPECT_EQ(asked, std::vector<std::string>{"Stack.hpp"});
     EXPECT_EQ(fake_.Files.at("Stack.hpp"), "theirs");
 
     // Stack.cpp was not there when looked at: nobody was asked about it.
