@@ -7,8 +7,11 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <system_error>
 
 #include "ClassGen.h"
+#include "Errors.h"
 #include "CommandOutput.h"
 #include "Messages.h"
 #include "OutputSink.h"
@@ -29,6 +32,27 @@ std::optional<std::string> ReadOld(const std::string& name) {
     text << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return text.str();
+}
+
+// Why generate could not make `name` where no file stands, in generate's
+// own words where it has them; empty when it could.
+std::string Unwritable(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path path = platform::PathOf(name);
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(path, ec).type();
+    if (type == fs::file_type::directory) return "a folder has this name";
+    if (type == fs::file_type::not_found) {
+        // A missing folder, or a file where a folder should be, as on the way
+        // to Morvane.h/Stack.hpp.
+        const fs::path folder = path.parent_path();
+        if (folder.empty() || fs::is_directory(folder, ec)) return "";
+        return classgen::EInOutError::FromCode(3).what();
+    }
+    if (ec == std::errc::filename_too_long || ec == std::errc::invalid_argument)
+        return classgen::EInOutError::FromCode(3).what();
+    if (ec == std::errc::permission_denied) return classgen::EInOutError::FromCode(5).what();
+    return ec ? ec.message() : "something other than a file has this name";
 }
 
 // What generate would do with an existing output, asked nothing.
@@ -62,8 +86,9 @@ void DryRunFiles(const TGenerateOptions& options, classgen::TTemplateInputs& inp
         const bool exists = system.LookAtOutput(name)->Exists();
         std::string line = ShowText(name) + ": ";
         std::optional<std::string> old;
-        if (!exists && !Absent(name)) {
-            line += "cannot be written: a folder has this name";
+        const std::string unwritable = exists ? "" : Unwritable(name);
+        if (!unwritable.empty()) {
+            line += "cannot be written: " + unwritable;
         } else if (!exists) {
             line += "would be written (a new file)";
         } else {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "CliRun.h"
 #include "TestFiles.h"
@@ -133,6 +135,31 @@ TEST(CliGenerateDryRun, FailsWhereGenerateWouldFail) {
         const auto r = RunCli({"generate", "Stack", "--dry-run"}, {.Folder = dir.Path()});
         EXPECT_EQ(r.Out, "Stack.hpp: cannot be written: a folder has this name\n"
                          "Stack.cpp: would be written (a new file)\n");
+    }
+}
+
+// Where generate would fail to make an output, the dry run says so in
+// generate's own words, instead of promising a new file or blaming a folder.
+TEST(CliGenerateDryRun, NamesGenerateCannotMakeAreToldAsGenerateTellsThem) {
+    const std::vector<std::string> names = {
+        "nodir/Stack",      // a folder that is not there
+        "Morvane.h/Stack",  // a file where a folder should be
+#ifndef _WIN32  // Windows counts UTF-16 units and words the failure its own way
+        std::string(252, 'a'),  // too long once ".hpp" is added
+#endif
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.substr(0, 20));
+        TTempDir dir;
+        WriteTemplates(dir);
+        const auto dry = RunCli({"generate", name, "--dry-run"}, {.Folder = dir.Path()});
+        EXPECT_EQ(dry.Out, name + ".hpp: cannot be written: Invalid filename\n" + name +
+                               ".cpp: cannot be written: Invalid filename\n")
+            << Describe(dry);
+        const auto real = RunCli({"generate", name, "--yes"}, {.Folder = dir.Path()});
+        EXPECT_EQ(real.Status, 1);
+        EXPECT_EQ(real.Err.substr(0, real.Err.find('\n') + 1), "morvane-cli: " + name + ".hpp: Invalid filename.\n");
+        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"Morvane.c", "Morvane.h"}));
     }
 }
 
