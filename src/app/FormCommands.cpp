@@ -19,9 +19,10 @@ void TFormCommands::btnGenerateClick() {
     Inputs.ClassName = EditText(EEdit::ClassName);
     Inputs.AncestorType = EditText(EEdit::Ancestor);
     Inputs.TemplateChar = EditText(EEdit::TemplateChar);
-    // The regional settings as they stand now, read as the command line reads them.
+    // The regional settings as they stand when a date or time is first met,
+    // read as the command line reads them.
     classgen::TTagEnvironment environment;
-    environment.Regional = platform::UserRegionalSettings();
+    environment.ReadRegional = platform::UserRegionalSettings;
     // SOURCE_DATE_EPOCH pins the moment as it does on the command line, so
     // both write the same bytes.
     auto pinned = platform::SourceDateEpochClock();

@@ -31,8 +31,20 @@ struct TTemplateInputs {
 
 // What "date" and "time" read: the clock and the regional settings in force.
 struct TTagEnvironment {
-    TRegionalSettings Regional;
+    // The settings; or, where ReadRegional is set, what it gives the first
+    // time a date or time is rendered, so that a template with neither
+    // never loads the locale's time data (a good part of a small run).
+    mutable TRegionalSettings Regional;
+    mutable std::function<TRegionalSettings()> ReadRegional;
     TClock Clock = SystemLocalTime;
+
+    const TRegionalSettings& RegionalSettings() const {
+        if (ReadRegional) {
+            Regional = ReadRegional();
+            ReadRegional = nullptr;
+        }
+        return Regional;
+    }
 };
 
 // The line ends Morvane writes itself.

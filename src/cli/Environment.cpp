@@ -10,7 +10,7 @@ namespace cli {
 
 classgen::TTagEnvironment TagEnvironmentFromProcess() {
     classgen::TTagEnvironment env;
-    env.Regional = platform::UserRegionalSettings();
+    env.ReadRegional = platform::UserRegionalSettings;
     if (auto pinned = platform::SourceDateEpochClock()) env.Clock = std::move(*pinned);
     return env;
 }

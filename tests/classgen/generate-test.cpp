@@ -96,6 +96,43 @@ TEST_F(Generate, EveryTagOfTheTableReachesTheOutput) {
     }
 }
 
+// The regional settings are read once, when a date or time is first
+// rendered, and never for a template that has neither.
+TEST_F(Generate, TheRegionalSettingsAreReadOnlyForADateOrATime) {
+    const struct {
+        const char* header;
+        const char* impl;
+        int reads;
+        const char* written;
+    } cases[] = {
+        {"<#class><#include>", "<#templatechar>", 0, "TStackStack\r\n"},
+        {"<#date>|<#time>", "<#date>", 1, "2026-03-04|15.07.09\r\n"},
+        {"<#class>", "<#time>", 1, "TStack\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header + std::string(" / ") + c.impl);
+        WriteFile("Morvane.h", c.header);
+        WriteFile("Morvane.c", c.impl);
+        int reads = 0;
+        classgen::TTagEnvironment env;
+        env.Clock = [] { return classgen::TLocalTime{2026, 3, 4, 15, 7, 9}; };
+        env.ReadRegional = [&] {
+            ++reads;
+            classgen::TRegionalSettings rs;
+            rs.SystemShortDate = [](const classgen::TLocalTime& t) {
+                return std::to_string(t.Year) + "-0" + std::to_string(t.Month) + "-0" + std::to_string(t.Day);
+            };
+            rs.Clock24Hour = true;
+            rs.TimeSeparator = ".";
+            return rs;
+        };
+        classgen::TTemplateInputs in{"Stack", "", "T", false};
+        classgen::GenerateFiles(in, [](const std::string&) { return true; }, env, nullptr, fake_);
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(ReadFile("Stack.hpp"), c.written);
+    }
+}
+
 TEST_F(Generate, OutputIsTheExpansionPlusOneLineEnd) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "\r\n"},
