@@ -1,6 +1,7 @@
 // The window as data: every control's kind, parent, texts and place in
-// pixels at 96 dots per inch. MainForm builds the window from this table at
-// start-up and places the controls from it again at every change of DPI.
+// pixels at 96 dots per inch. The Win32 window is built from this table at
+// start-up and places its controls from it again at every change of DPI;
+// the Qt window's form (MainForm.ui) is tested against it.
 #pragma once
 
 #include <span>

@@ -1,8 +1,7 @@
 // The window's design as a table: each control's kind, parent, texts and
-// place at 96 DPI, and the Tab order and scaling read from it.
+// place at 96 DPI, and the Tab order and scaling read from it. The Win32
+// window is built from it; the Qt window's form is tested against it.
 #include "FormLayout.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -70,7 +69,9 @@ std::vector<EControl> TabCycle() {
 }
 
 int Scale(int pixels, unsigned dpi) {
-    return MulDiv(pixels, static_cast<int>(dpi), 96);
+    // Rounded half away from zero, as Windows scales its own lengths.
+    const long long scaled = static_cast<long long>(pixels) * dpi;
+    return static_cast<int>((scaled + (scaled < 0 ? -48 : 48)) / 96);
 }
 
 }  // namespace layout
